@@ -1,0 +1,63 @@
+# Shared helpers for the module libraries and their tests.
+
+set(LUMARO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(LUMARO_PCH_HEADERS <QtCore/QtCore> <functional> <memory> <optional> <string> <vector>)
+set(LUMARO_PCH_GUI_HEADERS <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <functional> <memory> <optional> <string> <vector>)
+
+# lumaro_module(name DIR dir [GUI] [LIBS ...]): a static library from every source under dir
+# (globbed, so adding a file needs no edit here).
+function(lumaro_module name)
+  cmake_parse_arguments(M "GUI" "DIR" "LIBS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${M_DIR}/*.cpp ${M_DIR}/*.h ${M_DIR}/*.c)
+  foreach(ex IN LISTS M_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ex}")
+  endforeach()
+  if(NOT sources)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${stub} "namespace { [[maybe_unused]] int empty_module_anchor; }\n")
+    set(sources ${stub})
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_compile_options(${name} PRIVATE ${LUMARO_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${M_LIBS})
+  if(M_GUI)
+    target_precompile_headers(${name} PRIVATE ${LUMARO_PCH_GUI_HEADERS})
+  else()
+    target_precompile_headers(${name} PRIVATE ${LUMARO_PCH_HEADERS})
+  endif()
+endfunction()
+
+# lumaro_test(name DIR dir LIBS ...): one GoogleTest executable per module, registered three times
+# with CTest by label. Suites named X11* need a real X server, DBus* a private bus; the rest run
+# offscreen.
+function(lumaro_test name)
+  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${LUMARO_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} lumaro_test_support)
+  target_precompile_headers(${name} PRIVATE ${LUMARO_PCH_GUI_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  add_test(NAME ${name}.unit COMMAND ${name} --gtest_filter=-X11*:DBus*)
+  set_tests_properties(${name}.unit PROPERTIES LABELS unit ENVIRONMENT "LUMARO_TEST_LABEL=unit"
+    TIMEOUT 300)
+  add_test(NAME ${name}.x11 COMMAND ${name} --gtest_filter=X11*)
+  set_tests_properties(${name}.x11 PROPERTIES LABELS x11 ENVIRONMENT "LUMARO_TEST_LABEL=x11"
+    RESOURCE_LOCK xdisplay TIMEOUT 600)
+  add_test(NAME ${name}.dbus COMMAND ${name} --gtest_filter=DBus*)
+  set_tests_properties(${name}.dbus PROPERTIES LABELS dbus ENVIRONMENT "LUMARO_TEST_LABEL=dbus"
+    RESOURCE_LOCK sessionbus TIMEOUT 300)
+endfunction()
+
+# lumaro_bundle(name dir): copies a resource bundle beside the executables (bin/<name>.bundle)
+# on every build and installs it under share/lumaro.
+function(lumaro_bundle name dir)
+  add_custom_target(${name}_bundle ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${dir} ${PROJECT_BINARY_DIR}/bin/${name}.bundle
+    COMMENT "Copying ${name}.bundle")
+  install(DIRECTORY ${dir}/ DESTINATION share/lumaro/${name}.bundle)
+endfunction()

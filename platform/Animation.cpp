@@ -1,0 +1,277 @@
+#include "platform/Animation.h"
+
+#include "platform/Scheduler.h"
+
+#include <QEasingCurve>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+thread_local std::optional<Animation> t_transaction;
+
+double springValue(double response, double damping, double t)
+{
+    const double w = 2.0 * M_PI / std::max(response, 1e-3);
+    const double z = std::max(damping, 0.0);
+    if (z < 1.0) {
+        const double wd = w * std::sqrt(1.0 - z * z);
+        return 1.0 - std::exp(-z * w * t) * (std::cos(wd * t) + (z * w / wd) * std::sin(wd * t));
+    }
+    if (z == 1.0)
+        return 1.0 - std::exp(-w * t) * (1.0 + w * t);
+    const double s = w * std::sqrt(z * z - 1.0);
+    const double r1 = -z * w + s;
+    const double r2 = -z * w - s;
+    // x(0) = 0, x'(0) = 0.
+    const double c2 = r1 / (r2 - r1);
+    const double c1 = -1.0 - c2;
+    return 1.0 + c1 * std::exp(r1 * t) + c2 * std::exp(r2 * t);
+}
+
+double springSettleTime(double response, double damping)
+{
+    const double w = 2.0 * M_PI / std::max(response, 1e-3);
+    const double z = std::clamp(damping, 0.05, 1.0);
+    return std::log(1000.0) / (z * w);
+}
+
+} // namespace
+
+Animation Animation::linear(double d)
+{
+    Animation a;
+    a.curve = Curve::Linear;
+    a.duration = d;
+    return a;
+}
+
+Animation Animation::easeIn(double d)
+{
+    Animation a;
+    a.curve = Curve::EaseIn;
+    a.duration = d;
+    return a;
+}
+
+Animation Animation::easeOut(double d)
+{
+    Animation a;
+    a.curve = Curve::EaseOut;
+    a.duration = d;
+    return a;
+}
+
+Animation Animation::easeInOut(double d)
+{
+    Animation a;
+    a.curve = Curve::EaseInOut;
+    a.duration = d;
+    return a;
+}
+
+Animation Animation::timingCurve(double c1x, double c1y, double c2x, double c2y, double d)
+{
+    Animation a;
+    a.curve = Curve::TimingCurve;
+    a.control1 = QPointF(c1x, c1y);
+    a.control2 = QPointF(c2x, c2y);
+    a.duration = d;
+    return a;
+}
+
+Animation Animation::spring(double response, double dampingFraction)
+{
+    Animation a;
+    a.curve = Curve::Spring;
+    a.response = response;
+    a.dampingFraction = dampingFraction;
+    a.duration = springSettleTime(response, dampingFraction);
+    return a;
+}
+
+Animation Animation::delayed(double seconds) const
+{
+    Animation a = *this;
+    a.delay = seconds;
+    return a;
+}
+
+Animation Animation::speeded(double factor) const
+{
+    Animation a = *this;
+    a.speed = factor;
+    return a;
+}
+
+Animation Animation::repeated(int count, bool reverse) const
+{
+    Animation a = *this;
+    a.repeatCount = std::max(count, 1);
+    a.autoreverses = reverse;
+    return a;
+}
+
+Animation Animation::repeatedForever(bool reverse) const
+{
+    Animation a = *this;
+    a.repeatCount = -1;
+    a.autoreverses = reverse;
+    return a;
+}
+
+static double eased(const Animation &a, double x)
+{
+    switch (a.curve) {
+    case Animation::Curve::Linear: return x;
+    case Animation::Curve::Spring: return springValue(a.response, a.dampingFraction, x * a.duration);
+    default: break;
+    }
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    QPointF c1(0.42, 0), c2(0.58, 1);
+    if (a.curve == Animation::Curve::EaseIn) {
+        c2 = QPointF(1, 1);
+    } else if (a.curve == Animation::Curve::EaseOut) {
+        c1 = QPointF(0, 0);
+        c2 = QPointF(0.58, 1);
+    } else if (a.curve == Animation::Curve::TimingCurve) {
+        c1 = a.control1;
+        c2 = a.control2;
+    }
+    c.addCubicBezierSegment(c1, c2, QPointF(1, 1));
+    return c.valueForProgress(x);
+}
+
+double Animation::progress(double elapsed) const
+{
+    const double t = (elapsed - delay) * (speed > 0 ? speed : 1.0);
+    if (!(t > 0))
+        return 0;
+    const double d = duration > 0 ? duration : 0;
+    if (d == 0)
+        return 1;
+    const double run = std::floor(t / d);
+    if (repeatCount >= 0 && run >= repeatCount)
+        return 1;
+    double local = (t - run * d) / d;
+    if (autoreverses && std::fmod(run, 2.0) == 1.0)
+        local = 1.0 - local;
+    return eased(*this, local);
+}
+
+std::optional<double> Animation::totalDuration() const
+{
+    if (repeatCount < 0)
+        return std::nullopt;
+    return delay + duration * repeatCount / (speed > 0 ? speed : 1.0);
+}
+
+void withAnimation(const std::optional<Animation> &animation, const std::function<void()> &fn)
+{
+    const std::optional<Animation> outer = t_transaction;
+    t_transaction = animation;
+    fn();
+    t_transaction = outer;
+}
+
+std::optional<Animation> currentAnimation()
+{
+    return t_transaction;
+}
+
+struct Animator::Entry
+{
+    QPointer<QObject> context;
+    std::function<bool(double)> step;
+};
+
+Animator::Animator(Scheduler *scheduler, QObject *parent) : QObject(parent), m_scheduler(scheduler) {}
+
+Animator::~Animator()
+{
+    if (m_tick)
+        m_scheduler->cancel(m_tick);
+}
+
+double Animator::now() const
+{
+    return m_scheduler->clock().monotonic();
+}
+
+void Animator::run(QObject *context, std::function<bool(double)> step)
+{
+    m_entries.push_back({context, std::move(step)});
+    if (!m_tick)
+        m_tick = m_scheduler->every(kFrameInterval, this, [this] { tick(); });
+}
+
+void Animator::tick()
+{
+    const double t = now();
+    std::vector<Entry> current;
+    current.swap(m_entries);
+    for (Entry &e : current)
+        if (e.context && e.step(t))
+            m_entries.push_back(std::move(e));
+    if (m_entries.empty() && m_tick) {
+        m_scheduler->cancel(m_tick);
+        m_tick = 0;
+    }
+}
+
+AnimatedReal::AnimatedReal(Animator *animator, double initial, QObject *parent)
+    : QObject(parent), m_animator(animator), m_from(initial), m_to(initial)
+{}
+
+double AnimatedReal::value() const
+{
+    if (!m_animation)
+        return m_to;
+    const double p = m_animation->progress(m_animator->now() - m_start);
+    return m_from + (m_to - m_from) * p;
+}
+
+bool AnimatedReal::isAnimating() const
+{
+    if (!m_animation)
+        return false;
+    auto total = m_animation->totalDuration();
+    return !total || m_animator->now() - m_start < *total;
+}
+
+void AnimatedReal::setTarget(double target)
+{
+    setTarget(target, currentAnimation());
+}
+
+void AnimatedReal::setTarget(double target, const std::optional<Animation> &animation)
+{
+    // Tween from what is on screen now, so an interrupted animation does not jump.
+    const double shown = value();
+    m_to = target;
+    ++m_generation;
+    if (!animation || animation->duration <= 0) {
+        m_animation.reset();
+        emit changed();
+        return;
+    }
+    m_from = shown;
+    m_animation = animation;
+    m_start = m_animator->now();
+    const quint64 generation = m_generation;
+    m_animator->run(this, [this, generation](double) {
+        if (generation != m_generation)
+            return false;
+        emit changed();
+        if (!isAnimating()) {
+            m_animation.reset();
+            return false;
+        }
+        return true;
+    });
+    emit changed();
+}
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+using TaskId = std::uint64_t;
+
+// The main queue: work runs later on the main thread, never inline. Every task may name a
+// context object; a task whose context is gone by then does not run. Delays are in seconds.
+class Scheduler
+{
+public:
+    virtual ~Scheduler() = default;
+
+    virtual const Clock &clock() const = 0;
+
+    // Runs on a later turn of the main loop.
+    virtual TaskId async(QObject *context, std::function<void()> work) = 0;
+    // Runs once, `seconds` from now (monotonic).
+    virtual TaskId after(double seconds, QObject *context, std::function<void()> work) = 0;
+    // Runs every `seconds` until cancelled or the context is gone.
+    virtual TaskId every(double seconds, QObject *context, std::function<void()> work) = 0;
+    // Cancelling a task that already ran, or 0, does nothing.
+    virtual void cancel(TaskId id) = 0;
+    virtual bool isPending(TaskId id) const = 0;
+};
+
+// The real main queue over precise QTimers. Must be created and used on the main thread.
+class QtScheduler final : public QObject, public Scheduler
+{
+public:
+    explicit QtScheduler(QObject *parent = nullptr);
+    ~QtScheduler() override;
+
+    const Clock &clock() const override { return m_clock; }
+    TaskId async(QObject *context, std::function<void()> work) override;
+    TaskId after(double seconds, QObject *context, std::function<void()> work) override;
+    TaskId every(double seconds, QObject *context, std::function<void()> work) override;
+    void cancel(TaskId id) override;
+    bool isPending(TaskId id) const override;
+
+private:
+    TaskId start(double seconds, bool repeating, QObject *context, std::function<void()> work);
+
+    SystemClock m_clock;
+    TaskId m_nextId = 1;
+    struct Entry;
+    std::unordered_map<TaskId, Entry *> m_tasks;
+};
+
+} // namespace platform

@@ -1,0 +1,456 @@
+#include "platform/UserDefaults.h"
+
+#include "platform/Scheduler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+
+QJsonValue encode(const QVariant &v)
+{
+    QJsonObject o;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        o[QStringLiteral("t")] = QStringLiteral("bool");
+        o[QStringLiteral("v")] = v.toBool();
+        break;
+    case QMetaType::LongLong:
+        // 64-bit integers as text: JSON numbers are doubles and lose digits past 2^53.
+        o[QStringLiteral("t")] = QStringLiteral("int");
+        o[QStringLiteral("v")] = QString::number(v.toLongLong());
+        break;
+    case QMetaType::ULongLong:
+        o[QStringLiteral("t")] = QStringLiteral("uint");
+        o[QStringLiteral("v")] = QString::number(v.toULongLong());
+        break;
+    case QMetaType::Double:
+        o[QStringLiteral("t")] = QStringLiteral("real");
+        o[QStringLiteral("v")] = v.toDouble();
+        break;
+    case QMetaType::QString:
+        o[QStringLiteral("t")] = QStringLiteral("string");
+        o[QStringLiteral("v")] = v.toString();
+        break;
+    case QMetaType::QByteArray:
+        o[QStringLiteral("t")] = QStringLiteral("data");
+        o[QStringLiteral("v")] = QString::fromLatin1(v.toByteArray().toBase64());
+        break;
+    case QMetaType::QDateTime:
+        o[QStringLiteral("t")] = QStringLiteral("date");
+        o[QStringLiteral("v")] = v.toDateTime().toUTC().toString(Qt::ISODateWithMs);
+        break;
+    case QMetaType::QVariantList: {
+        QJsonArray a;
+        for (const QVariant &e : v.toList())
+            a.append(encode(e));
+        o[QStringLiteral("t")] = QStringLiteral("array");
+        o[QStringLiteral("v")] = a;
+        break;
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject m;
+        const QVariantMap map = v.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            m[it.key()] = encode(it.value());
+        o[QStringLiteral("t")] = QStringLiteral("dict");
+        o[QStringLiteral("v")] = m;
+        break;
+    }
+    default: break;
+    }
+    return o;
+}
+
+// Invalid QVariant for anything malformed.
+QVariant decode(const QJsonValue &jv, int depth = 0)
+{
+    if (!jv.isObject() || depth > 32)
+        return {};
+    const QJsonObject o = jv.toObject();
+    const QString t = o.value(QStringLiteral("t")).toString();
+    const QJsonValue v = o.value(QStringLiteral("v"));
+    bool ok = false;
+    if (t == QLatin1String("bool") && v.isBool())
+        return v.toBool();
+    if (t == QLatin1String("int") && v.isString()) {
+        const qint64 n = v.toString().toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+    if (t == QLatin1String("uint") && v.isString()) {
+        const quint64 n = v.toString().toULongLong(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+    if (t == QLatin1String("real") && v.isDouble() && std::isfinite(v.toDouble()))
+        return v.toDouble();
+    if (t == QLatin1String("string") && v.isString())
+        return v.toString();
+    if (t == QLatin1String("data") && v.isString()) {
+        auto r = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
+                                                QByteArray::AbortOnBase64DecodingErrors);
+        return r ? QVariant(*r) : QVariant();
+    }
+    if (t == QLatin1String("date") && v.isString()) {
+        QDateTime d = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    if (t == QLatin1String("array") && v.isArray()) {
+        QVariantList list;
+        for (const QJsonValue &e : v.toArray()) {
+            QVariant d = decode(e, depth + 1);
+            if (!d.isValid())
+                return {};
+            list.append(d);
+        }
+        return list;
+    }
+    if (t == QLatin1String("dict") && v.isObject()) {
+        QVariantMap map;
+        const QJsonObject m = v.toObject();
+        for (auto it = m.begin(); it != m.end(); ++it) {
+            QVariant d = decode(it.value(), depth + 1);
+            if (!d.isValid())
+                return {};
+            map.insert(it.key(), d);
+        }
+        return map;
+    }
+    return {};
+}
+
+qsizetype approximateSize(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().size() * 2;
+    case QMetaType::QByteArray: return v.toByteArray().size();
+    case QMetaType::QVariantList: {
+        qsizetype n = 0;
+        for (const QVariant &e : v.toList())
+            n += approximateSize(e);
+        return n;
+    }
+    case QMetaType::QVariantMap: {
+        qsizetype n = 0;
+        const QVariantMap m = v.toMap();
+        for (auto it = m.begin(); it != m.end(); ++it)
+            n += it.key().size() * 2 + approximateSize(it.value());
+        return n;
+    }
+    default: return 8;
+    }
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(QObject *parent) : QObject(parent) {}
+
+UserDefaults::UserDefaults(const QString &filePath, Scheduler *scheduler, QObject *parent)
+    : QObject(parent), m_filePath(filePath), m_scheduler(scheduler)
+{
+    load();
+}
+
+UserDefaults::~UserDefaults()
+{
+    if (m_dirty)
+        flush();
+    if (m_scheduler && m_pendingTask)
+        m_scheduler->cancel(m_pendingTask);
+}
+
+QString UserDefaults::standardFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/lumaro/defaults.json");
+}
+
+QVariant UserDefaults::normalized(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::QString:
+    case QMetaType::QByteArray: return value;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::SChar: return QVariant(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::UChar: return QVariant(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? QVariant(d) : QVariant();
+    }
+    case QMetaType::QDateTime: return value.toDateTime().isValid() ? value : QVariant();
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        QVariantList out;
+        for (const QVariant &e : value.toList()) {
+            QVariant n = normalized(e);
+            if (!n.isValid())
+                return {};
+            out.append(n);
+        }
+        return out;
+    }
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        QVariantMap out;
+        const QVariantMap in = value.toMap();
+        for (auto it = in.begin(); it != in.end(); ++it) {
+            QVariant n = normalized(it.value());
+            if (!n.isValid())
+                return {};
+            out.insert(it.key(), n);
+        }
+        return out;
+    }
+    default: return {};
+    }
+}
+
+QVariant UserDefaults::object(const QString &key) const
+{
+    auto it = m_values.constFind(key);
+    if (it != m_values.constEnd())
+        return *it;
+    return m_global.value(key);
+}
+
+std::optional<bool> UserDefaults::boolean(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    return std::nullopt;
+}
+
+std::optional<qint64> UserDefaults::integer(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() == QMetaType::LongLong)
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::ULongLong
+        && v.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
+        return qint64(v.toULongLong());
+    return std::nullopt;
+}
+
+std::optional<double> UserDefaults::real(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble();
+    return std::nullopt;
+}
+
+std::optional<double> UserDefaults::number(const QString &key) const
+{
+    const QVariant v = object(key);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return v.toDouble();
+    default: return std::nullopt;
+    }
+}
+
+std::optional<QString> UserDefaults::string(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return std::nullopt;
+}
+
+std::optional<QByteArray> UserDefaults::data(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return std::nullopt;
+}
+
+std::optional<QDateTime> UserDefaults::date(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return std::nullopt;
+}
+
+std::optional<QVariantList> UserDefaults::array(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() == QMetaType::QVariantList)
+        return v.toList();
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> UserDefaults::dictionary(const QString &key) const
+{
+    const QVariant v = object(key);
+    if (v.typeId() == QMetaType::QVariantMap)
+        return v.toMap();
+    return std::nullopt;
+}
+
+bool UserDefaults::set(const QString &key, const QVariant &value)
+{
+    if (!value.isValid()) {
+        remove(key);
+        return true;
+    }
+    const QVariant n = normalized(value);
+    if (!n.isValid()) {
+        m_log.error("Refused to store a value of an unsupported kind or a non-finite number for '%s'.", key);
+        return false;
+    }
+    if (approximateSize(n) > kMaxValueBytes) {
+        m_log.error("Refused to store an oversized value for '%s'.", key);
+        return false;
+    }
+    m_values.insert(key, n);
+    scheduleWrite();
+    emit valueChanged(key);
+    return true;
+}
+
+void UserDefaults::remove(const QString &key)
+{
+    if (m_values.remove(key) == 0)
+        return;
+    scheduleWrite();
+    emit valueChanged(key);
+}
+
+QStringList UserDefaults::keys() const
+{
+    return m_values.keys();
+}
+
+void UserDefaults::setGlobalValue(const QString &key, const QVariant &value)
+{
+    const QVariant n = value.isValid() ? normalized(value) : QVariant();
+    if (n.isValid())
+        m_global.insert(key, n);
+    else
+        m_global.remove(key);
+    if (!m_values.contains(key))
+        emit valueChanged(key);
+}
+
+void UserDefaults::scheduleWrite()
+{
+    if (m_filePath.isEmpty())
+        return;
+    m_dirty = true;
+    if (!m_scheduler) {
+        flush();
+        return;
+    }
+    // One write for a burst: each change pushes the write to kWriteDelay after it.
+    if (m_pendingTask)
+        m_scheduler->cancel(m_pendingTask);
+    m_pendingTask = m_scheduler->after(kWriteDelay, this, [this] {
+        m_pendingTask = 0;
+        flush();
+    });
+}
+
+bool UserDefaults::flush()
+{
+    if (m_scheduler && m_pendingTask) {
+        m_scheduler->cancel(m_pendingTask);
+        m_pendingTask = 0;
+    }
+    if (m_filePath.isEmpty() || !m_dirty)
+        return true;
+    QJsonObject values;
+    for (auto it = m_values.begin(); it != m_values.end(); ++it)
+        values[it.key()] = encode(it.value());
+    QJsonObject root;
+    root[QStringLiteral("version")] = kFormatVersion;
+    root[QStringLiteral("values")] = values;
+
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QFile::setPermissions(QFileInfo(m_filePath).absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_log.error("Unable to write settings file '%s': %s", m_filePath, file.errorString());
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        m_log.error("Unable to write settings file '%s': %s", m_filePath, file.errorString());
+        return false;
+    }
+    m_dirty = false;
+    return true;
+}
+
+void UserDefaults::load()
+{
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    QString problem;
+    QJsonObject values;
+    if (file.size() > kMaxFileBytes) {
+        problem = QStringLiteral("file too large");
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        file.close();
+        if (error.error != QJsonParseError::NoError)
+            problem = error.errorString();
+        else if (!doc.isObject()
+                 || doc.object().value(QStringLiteral("version")).toInt() != kFormatVersion
+                 || !doc.object().value(QStringLiteral("values")).isObject())
+            problem = QStringLiteral("not a settings file of this version");
+        else
+            values = doc.object().value(QStringLiteral("values")).toObject();
+    }
+    if (!problem.isEmpty()) {
+        // Never overwrite what we cannot read: keep it for the user and start from defaults.
+        const QString aside = m_filePath + QStringLiteral(".unreadable-")
+                              + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const bool moved = QFile::rename(m_filePath, aside);
+        m_log.error("Unable to read settings file '%s' (%s); %s '%s'.", m_filePath, problem,
+                    moved ? "moved it aside to" : "could not move it aside to", aside);
+        if (!moved)
+            m_filePath.clear(); // keep running in memory rather than overwrite it
+        return;
+    }
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        QVariant v = decode(it.value());
+        if (v.isValid() && approximateSize(v) <= kMaxValueBytes)
+            m_values.insert(it.key(), v);
+        else
+            m_log.error("Ignored the unreadable stored value of '%s'.", it.key());
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+
+#include <memory>
+
+namespace testsupport {
+
+// A helper program for x11 tests (xcompmgr, trayer, a second Xvfb), started with an argument
+// list (no shell) and stopped when the test ends.
+class ScopedProcess
+{
+public:
+    ScopedProcess(const QString &program, const QStringList &arguments,
+                  const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    ~ScopedProcess();
+    ScopedProcess(const ScopedProcess &) = delete;
+    ScopedProcess &operator=(const ScopedProcess &) = delete;
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    void stop();
+
+private:
+    QProcess m_process;
+};
+
+// Starts xcompmgr on $DISPLAY and waits until it owns _NET_WM_CM_S0.
+std::unique_ptr<ScopedProcess> startCompositor();
+// Starts trayer (a system-tray host) on $DISPLAY and waits until it owns _NET_SYSTEM_TRAY_S0.
+std::unique_ptr<ScopedProcess> startTrayHost();
+// Whether a selection (e.g. "_NET_WM_CM_S0") has an owner on $DISPLAY.
+bool selectionOwned(const char *selection);
+
+// Starts a private Xvfb on a free display number with extra arguments (e.g. "+xinerama",
+// "-screen", "1", "800x600x24"); `display` receives ":N".
+std::unique_ptr<ScopedProcess> startXvfb(const QStringList &arguments, QString *display);
+
+} // namespace testsupport
