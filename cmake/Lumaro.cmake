@@ -57,7 +57,8 @@ endfunction()
 # on every build and installs it under share/lumaro.
 function(lumaro_bundle name dir)
   add_custom_target(${name}_bundle ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${dir} ${PROJECT_BINARY_DIR}/bin/${name}.bundle
+    COMMAND ${CMAKE_COMMAND} -DSRC=${dir} -DDST=${PROJECT_BINARY_DIR}/bin/${name}.bundle
+            -P ${PROJECT_SOURCE_DIR}/cmake/CopyBundle.cmake
     COMMENT "Copying ${name}.bundle")
-  install(DIRECTORY ${dir}/ DESTINATION share/lumaro/${name}.bundle)
+  install(DIRECTORY ${dir}/ DESTINATION share/lumaro/${name}.bundle OPTIONAL)
 endfunction()
