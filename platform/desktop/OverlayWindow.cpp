@@ -1,0 +1,61 @@
+#include "platform/desktop/OverlayWindow.h"
+
+#include <QImage>
+
+namespace platform {
+
+QRegion shapeMaskFromImage(const QImage &source)
+{
+    if (source.isNull())
+        return {};
+    const QImage image = source.format() == QImage::Format_ARGB32
+            || source.format() == QImage::Format_ARGB32_Premultiplied
+        ? source
+        : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Runs of drawn pixels per line, merged into bands of equal runs: the region stays small
+    // for the round shapes the overlay draws.
+    QList<QRect> rects;
+    QList<QRect> band;
+    QList<QRect> previous;
+    int bandTop = 0;
+    auto flush = [&](int bandBottom) {
+        for (QRect r : std::as_const(previous))
+            rects << QRect(r.left(), bandTop, r.width(), bandBottom - bandTop);
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        band.clear();
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width()) {
+            while (x < image.width() && qAlpha(line[x]) < OverlayWindow::kMaskAlphaThreshold)
+                ++x;
+            const int start = x;
+            while (x < image.width() && qAlpha(line[x]) >= OverlayWindow::kMaskAlphaThreshold)
+                ++x;
+            if (x > start)
+                band << QRect(start, 0, x - start, 1);
+        }
+        if (band != previous) {
+            flush(y);
+            previous = band;
+            bandTop = y;
+        }
+    }
+    flush(image.height());
+    // Bands are in y order and runs in x order without overlap: already a banded region.
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
+
+    const qreal ratio = image.devicePixelRatio();
+    if (qFuzzyCompare(ratio, 1.0))
+        return region;
+    // Down to points, rounding outwards so a drawn pixel is never cut off.
+    QRegion scaled;
+    for (const QRect &r : region) {
+        const QRectF f(r.left() / ratio, r.top() / ratio, r.width() / ratio, r.height() / ratio);
+        scaled += f.toAlignedRect();
+    }
+    return scaled;
+}
+
+} // namespace platform
