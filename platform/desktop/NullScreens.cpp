@@ -1,0 +1,100 @@
+#include "platform/desktop/NullScreens.h"
+
+#include "platform/desktop/ScreenIdentity.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace platform {
+
+namespace {
+
+// The toolkit keeps a screen's top-left in device pixels and scales only its size.
+QRect nativeRect(const QScreen *screen, const QRect &logical)
+{
+    const qreal dpr = screen->devicePixelRatio();
+    const QPoint origin = screen->geometry().topLeft();
+    const QPointF offset = QPointF(logical.topLeft() - origin) * dpr;
+    return QRect(origin + offset.toPoint(), (QSizeF(logical.size()) * dpr).toSize());
+}
+
+} // namespace
+
+NullScreens::NullScreens(QObject *parent) : Screens(parent)
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    for (QScreen *s : QGuiApplication::screens())
+        watch(s);
+    connect(app, &QGuiApplication::screenAdded, this, [this](QScreen *s) {
+        watch(s);
+        emit screensChanged();
+    });
+    connect(app, &QGuiApplication::screenRemoved, this, [this] { emit screensChanged(); });
+    connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { emit screensChanged(); });
+}
+
+void NullScreens::watch(QScreen *screen)
+{
+    connect(screen, &QScreen::geometryChanged, this, [this] { emit screensChanged(); });
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] { emit screensChanged(); });
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, [this] { emit screensChanged(); });
+    connect(screen, &QScreen::refreshRateChanged, this, [this] { emit screensChanged(); });
+}
+
+std::vector<Screen> NullScreens::screens() const
+{
+    std::vector<Screen> result;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return result;
+    QList<QScreen *> all = QGuiApplication::screens();
+    QScreen *primary = QGuiApplication::primaryScreen();
+    std::uint32_t position = 0;
+    for (QScreen *q : all) {
+        ++position;
+        Screen s;
+        s.displayId = position;
+        s.outputName = q->name();
+        s.uuid = screenUuidFromName(q->name());
+        s.pixelGeometry = nativeRect(q, q->geometry());
+        s.visiblePixelGeometry = nativeRect(q, q->availableGeometry());
+        s.backingScaleFactor = q->devicePixelRatio();
+        if (q->refreshRate() > 0)
+            s.refreshRate = q->refreshRate();
+        s.productName = q->model();
+        s.isPrimary = q == primary;
+        if (s.isPrimary)
+            result.insert(result.begin(), s);
+        else
+            result.push_back(s);
+    }
+    screencoords::arrange(result);
+    return result;
+}
+
+std::optional<QPointF> NullScreens::pointerLocation() const
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return std::nullopt;
+    const QPoint logical = QCursor::pos();
+    QScreen *q = QGuiApplication::screenAt(logical);
+    if (!q)
+        q = QGuiApplication::primaryScreen();
+    if (!q)
+        return std::nullopt;
+    const QRect pixel = nativeRect(q, QRect(logical, QSize(1, 1)));
+    return screencoords::pointFromPixel(screens(), QPointF(pixel.topLeft()));
+}
+
+} // namespace platform
+
+namespace platform {
+
+std::unique_ptr<Screens> Screens::create(QObject *parent)
+{
+    return std::make_unique<NullScreens>(parent);
+}
+
+} // namespace platform

@@ -1,0 +1,228 @@
+#include "platform/desktop/Screens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace screencoords {
+
+namespace {
+
+const Screen *primaryOf(const std::vector<Screen> &screens)
+{
+    if (screens.empty())
+        return nullptr;
+    for (const Screen &s : screens) {
+        if (s.isPrimary)
+            return &s;
+    }
+    return &screens.front();
+}
+
+qreal scaleOf(const Screen &s)
+{
+    return s.backingScaleFactor > 0 ? s.backingScaleFactor : 1.0;
+}
+
+bool pixelsHold(const QRect &r, QPointF p)
+{
+    return p.x() >= r.x() && p.x() < r.x() + r.width() && p.y() >= r.y()
+        && p.y() < r.y() + r.height();
+}
+
+qreal distanceSquared(qreal left, qreal top, qreal width, qreal height, QPointF p)
+{
+    const qreal dx = std::max({left - p.x(), 0.0, p.x() - (left + width)});
+    const qreal dy = std::max({top - p.y(), 0.0, p.y() - (top + height)});
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+bool frameContains(const QRectF &f, QPointF p)
+{
+    // Half-open so that each pixel row belongs to one screen: the top edge (y = maxY) is the
+    // first row of this screen, the bottom edge (y = minY) the last row of the screen below.
+    return p.x() >= f.left() && p.x() < f.left() + f.width() && p.y() > f.top()
+        && p.y() <= f.top() + f.height();
+}
+
+void arrange(std::vector<Screen> &screens)
+{
+    const Screen *primary = primaryOf(screens);
+    if (!primary)
+        return;
+    const QRect pp = primary->pixelGeometry;
+    const qreal sp = scaleOf(*primary);
+    const qreal primaryHeight = pp.height() / sp;
+
+    for (Screen &s : screens) {
+        const QRect p = s.pixelGeometry;
+        const qreal scale = scaleOf(s);
+        const qreal width = p.width() / scale;
+        const qreal height = p.height() / scale;
+        // Measure from the primary's near edge so that touching screens keep touching.
+        const qreal left
+            = p.x() >= pp.x() ? (p.x() - pp.x()) / sp : (p.x() + p.width() - pp.x()) / sp - width;
+        const qreal top
+            = p.y() >= pp.y() ? (p.y() - pp.y()) / sp : (p.y() + p.height() - pp.y()) / sp - height;
+        s.frame = QRectF(left, primaryHeight - (top + height), width, height);
+
+        const QRect v
+            = s.visiblePixelGeometry.isValid() ? s.visiblePixelGeometry.intersected(p) : p;
+        const qreal vWidth = v.width() / scale;
+        const qreal vHeight = v.height() / scale;
+        const qreal vLeft = left + (v.x() - p.x()) / scale;
+        const qreal vTop = top + (v.y() - p.y()) / scale;
+        s.visibleFrame = QRectF(vLeft, primaryHeight - (vTop + vHeight), vWidth, vHeight);
+    }
+}
+
+const Screen *screenAtPoint(const std::vector<Screen> &screens, QPointF point)
+{
+    const Screen *nearest = nullptr;
+    qreal best = std::numeric_limits<qreal>::max();
+    for (const Screen &s : screens) {
+        if (frameContains(s.frame, point))
+            return &s;
+        const qreal d
+            = distanceSquared(s.frame.x(), s.frame.y(), s.frame.width(), s.frame.height(), point);
+        if (d < best) {
+            best = d;
+            nearest = &s;
+        }
+    }
+    return nearest;
+}
+
+const Screen *screenAtPixel(const std::vector<Screen> &screens, QPointF rootPixel)
+{
+    const Screen *nearest = nullptr;
+    qreal best = std::numeric_limits<qreal>::max();
+    for (const Screen &s : screens) {
+        const QRect &r = s.pixelGeometry;
+        if (pixelsHold(r, rootPixel))
+            return &s;
+        const qreal d = distanceSquared(r.x(), r.y(), r.width(), r.height(), rootPixel);
+        if (d < best) {
+            best = d;
+            nearest = &s;
+        }
+    }
+    return nearest;
+}
+
+QPointF pointFromPixel(const std::vector<Screen> &screens, QPointF rootPixel)
+{
+    const Screen *s = screenAtPixel(screens, rootPixel);
+    if (!s)
+        return rootPixel;
+    const qreal scale = scaleOf(*s);
+    const qreal x = s->frame.x() + (rootPixel.x() - s->pixelGeometry.x()) / scale;
+    const qreal y
+        = s->frame.y() + s->frame.height() - (rootPixel.y() - s->pixelGeometry.y()) / scale;
+    return {x, y};
+}
+
+QPointF pixelFromPoint(const std::vector<Screen> &screens, QPointF point)
+{
+    const Screen *s = screenAtPoint(screens, point);
+    if (!s)
+        return point;
+    const qreal scale = scaleOf(*s);
+    const qreal x = s->pixelGeometry.x() + (point.x() - s->frame.x()) * scale;
+    const qreal y = s->pixelGeometry.y() + (s->frame.y() + s->frame.height() - point.y()) * scale;
+    return {x, y};
+}
+
+QRectF rectFromPixels(const std::vector<Screen> &screens, const QRectF &rootPixels)
+{
+    const Screen *s = screenAtPixel(screens, rootPixels.center());
+    if (!s)
+        return rootPixels;
+    const qreal scale = scaleOf(*s);
+    // The bottom-left pixel corner becomes the rectangle's origin.
+    const QPointF bottomLeft(rootPixels.left(), rootPixels.top() + rootPixels.height());
+    const qreal x = s->frame.x() + (bottomLeft.x() - s->pixelGeometry.x()) / scale;
+    const qreal y
+        = s->frame.y() + s->frame.height() - (bottomLeft.y() - s->pixelGeometry.y()) / scale;
+    return {x, y, rootPixels.width() / scale, rootPixels.height() / scale};
+}
+
+QRectF pixelsFromRect(const std::vector<Screen> &screens, const QRectF &points)
+{
+    const Screen *s = screenAtPoint(screens, points.center());
+    if (!s)
+        return points;
+    const qreal scale = scaleOf(*s);
+    const qreal left = s->pixelGeometry.x() + (points.x() - s->frame.x()) * scale;
+    const qreal top = s->pixelGeometry.y()
+        + (s->frame.y() + s->frame.height() - (points.y() + points.height())) * scale;
+    return {left, top, points.width() * scale, points.height() * scale};
+}
+
+} // namespace screencoords
+
+std::optional<Screen> Screens::primaryScreen() const
+{
+    const auto all = screens();
+    for (const Screen &s : all) {
+        if (s.isPrimary)
+            return s;
+    }
+    if (all.empty())
+        return std::nullopt;
+    return all.front();
+}
+
+std::optional<Screen> Screens::screenContaining(QPointF point) const
+{
+    const auto all = screens();
+    const Screen *s = screencoords::screenAtPoint(all, point);
+    if (s && screencoords::frameContains(s->frame, point))
+        return *s;
+    return std::nullopt;
+}
+
+std::optional<Screen> Screens::screenWithId(std::uint32_t displayId) const
+{
+    for (const Screen &s : screens()) {
+        if (s.displayId == displayId)
+            return s;
+    }
+    return std::nullopt;
+}
+
+std::optional<Screen> Screens::screenWithPointer() const
+{
+    const auto pointer = pointerLocation();
+    if (!pointer)
+        return std::nullopt;
+    const auto all = screens();
+    const Screen *s = screencoords::screenAtPoint(all, *pointer);
+    return s ? std::optional<Screen>(*s) : std::nullopt;
+}
+
+QPointF Screens::pointFromPixel(QPointF rootPixel) const
+{
+    return screencoords::pointFromPixel(screens(), rootPixel);
+}
+
+QPointF Screens::pixelFromPoint(QPointF point) const
+{
+    return screencoords::pixelFromPoint(screens(), point);
+}
+
+QRectF Screens::rectFromPixels(const QRectF &rootPixels) const
+{
+    return screencoords::rectFromPixels(screens(), rootPixels);
+}
+
+QRectF Screens::pixelsFromRect(const QRectF &points) const
+{
+    return screencoords::pixelsFromRect(screens(), points);
+}
+
+} // namespace platform
