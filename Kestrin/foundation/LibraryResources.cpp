@@ -1,0 +1,73 @@
+#include "Kestrin/foundation/LibraryResources.h"
+
+#include "platform/BuildInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+
+#include <memory>
+
+namespace kestrin {
+
+namespace {
+QMutex g_mutex;
+std::unique_ptr<platform::Bundle> g_bundle;
+} // namespace
+
+QStringList libraryResourceCandidates()
+{
+    QStringList folders;
+    const QByteArray env = qgetenv("LUMARO_BUNDLE_DIR");
+    if (!env.isEmpty())
+        folders << QString::fromLocal8Bit(env);
+    QString exeDir;
+    if (QCoreApplication::instance())
+        exeDir = QCoreApplication::applicationDirPath();
+    if (!exeDir.isEmpty())
+        folders << QDir::cleanPath(exeDir + QStringLiteral("/../share/lumaro"));
+    // The library is linked statically, so its code sits in the executable; the build tree's bin
+    // folder stands for the place where the library was built.
+    folders << QString::fromUtf8(platform::buildinfo::kBinaryDir) + QStringLiteral("/bin");
+    if (!exeDir.isEmpty())
+        folders << exeDir;
+    folders.removeDuplicates();
+    return folders;
+}
+
+std::optional<platform::Bundle> locateLibraryResources(const QStringList &candidateFolders)
+{
+    for (const QString &folder : candidateFolders) {
+        if (folder.isEmpty())
+            continue;
+        const QFileInfo info(folder + QLatin1Char('/') + QLatin1String(kLibraryBundleName)
+            + QStringLiteral(".bundle"));
+        if (info.isDir())
+            return platform::Bundle::atPath(info.canonicalFilePath());
+    }
+    return std::nullopt;
+}
+
+platform::Bundle libraryResources()
+{
+    QMutexLocker lock(&g_mutex);
+    if (!g_bundle) {
+        auto found = locateLibraryResources(libraryResourceCandidates());
+        if (!found)
+            qFatal("unable to find bundle named Kestrin_Kestrin");
+        g_bundle = std::make_unique<platform::Bundle>(*found);
+    }
+    return *g_bundle;
+}
+
+void setLibraryResourcesForTesting(std::optional<platform::Bundle> bundle)
+{
+    QMutexLocker lock(&g_mutex);
+    if (bundle)
+        g_bundle = std::make_unique<platform::Bundle>(*bundle);
+    else
+        g_bundle.reset();
+}
+
+} // namespace kestrin

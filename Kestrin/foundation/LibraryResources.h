@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Bundle.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace kestrin {
+
+// Exists only so that the bundle holding the library's code can be told apart from the main
+// program's; on Linux both live beside the executable, so it carries no behaviour.
+class BundleFinder
+{
+};
+
+// The library's resource bundle "Kestrin_Kestrin.bundle", resolved once (thread-safe) and kept
+// for the life of the process. A missing bundle is a broken install: the process stops with
+// "unable to find bundle named Kestrin_Kestrin".
+platform::Bundle libraryResources();
+
+// The name of the bundle folder, without ".bundle".
+inline constexpr const char *kLibraryBundleName = "Kestrin_Kestrin";
+
+// Candidate folders, in order of preference: the main program's resource folder (the installed
+// share/lumaro, or LUMARO_BUNDLE_DIR), the folder of the library's code, the executable's own
+// folder. The first one holding the bundle wins.
+QStringList libraryResourceCandidates();
+std::optional<platform::Bundle> locateLibraryResources(const QStringList &candidateFolders);
+
+// Tests point the library at a temporary bundle; an empty optional restores the normal search
+// on the next use.
+void setLibraryResourcesForTesting(std::optional<platform::Bundle> bundle);
+
+} // namespace kestrin
