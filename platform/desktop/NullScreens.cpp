@@ -89,12 +89,3 @@ std::optional<QPointF> NullScreens::pointerLocation() const
 }
 
 } // namespace platform
-
-namespace platform {
-
-std::unique_ptr<Screens> Screens::create(QObject *parent)
-{
-    return std::make_unique<NullScreens>(parent);
-}
-
-} // namespace platform
