@@ -189,6 +189,20 @@ TEST_F(AmbrelFixture, OverwriteIsTestedWhenTheWriteRuns)
     EXPECT_EQ(defaults.string(kRequirements), QStringLiteral("arrived meanwhile"));
 }
 
+TEST_F(AmbrelFixture, RequirementsWrittenElsewhereDecode)
+{
+    // Whole numbers for the date and the interval, keys in another order.
+    defaults.set(kRequirements,
+        QByteArray(R"({"reviewAskInterval":60,"secondaryActions":12,)"
+                   R"("primaryActions":8,"appLaunches":8,"embargo":-1})"));
+    const auto decoded = engine->requirements();
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(
+        decoded->embargo, QDateTime(QDate(2000, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
+    EXPECT_EQ(decoded->reviewAskInterval, 60.0);
+    EXPECT_EQ(decoded->secondaryActions, 12);
+}
+
 TEST_F(AmbrelFixture, UndecodableRequirementsReadAsNoneAndAreLogged)
 {
     const char *const stored[] = {
