@@ -1,32 +1,52 @@
 #include "platform/Scheduler.h"
 
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
-// The timer is deleted later, never inside its own timeout signal.
+// The timer belongs to the scheduler's thread: it is created, stopped and deleted there only,
+// and deleted later, never inside its own timeout signal.
 struct QtScheduler::Entry
 {
     ~Entry()
     {
-        timer->stop();
-        timer->deleteLater();
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
+        }
     }
-    QTimer *timer = new QTimer;
+    QTimer *timer = nullptr;
     QPointer<QObject> context;
     bool hasContext = false;
     bool repeating = false;
+    int interval = 0;
     std::function<void()> work;
 };
 
-QtScheduler::QtScheduler(QObject *parent) : QObject(parent) {}
+QtScheduler::QtScheduler(QObject *parent) : QObject(parent)
+{
+}
 
 QtScheduler::~QtScheduler()
 {
+    QMutexLocker lock(&m_mutex);
     for (auto &[id, entry] : m_tasks)
         delete entry;
+    m_tasks.clear();
+}
+
+int QtScheduler::intervalMilliseconds(double seconds, bool repeating)
+{
+    double ms = std::isfinite(seconds) ? std::max(0.0, std::ceil(seconds * 1000.0 - 1e-6)) : 0.0;
+    if (std::isinf(seconds) && seconds > 0)
+        ms = std::numeric_limits<int>::max();
+    if (repeating)
+        ms = std::max(ms, 1.0);
+    return int(std::min(ms, double(std::numeric_limits<int>::max())));
 }
 
 TaskId QtScheduler::async(QObject *context, std::function<void()> work)
@@ -44,51 +64,106 @@ TaskId QtScheduler::every(double seconds, QObject *context, std::function<void()
     return start(seconds, true, context, std::move(work));
 }
 
-TaskId QtScheduler::start(double seconds, bool repeating, QObject *context, std::function<void()> work)
+TaskId QtScheduler::start(
+    double seconds, bool repeating, QObject *context, std::function<void()> work)
 {
-    const TaskId id = m_nextId++;
     auto *entry = new Entry;
     entry->context = context;
     entry->hasContext = context != nullptr;
     entry->repeating = repeating;
+    entry->interval = intervalMilliseconds(seconds, repeating);
     entry->work = std::move(work);
+    TaskId id;
+    {
+        QMutexLocker lock(&m_mutex);
+        id = m_nextId++;
+        m_tasks.emplace(id, entry);
+    }
+    if (QThread::currentThread() == thread()) {
+        arm(id, -1);
+    } else {
+        const double deadline = m_clock.monotonic() + entry->interval / 1000.0;
+        QMetaObject::invokeMethod(
+            this, [this, id, deadline] { arm(id, deadline); }, Qt::QueuedConnection);
+    }
+    return id;
+}
+
+// On the scheduler's thread. `deadline` < 0: the full interval from now.
+void QtScheduler::arm(TaskId id, double deadline)
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_tasks.find(id);
+    if (it == m_tasks.end())
+        return;
+    Entry *entry = it->second;
+    entry->timer = new QTimer;
     entry->timer->setTimerType(Qt::PreciseTimer);
-    entry->timer->setSingleShot(!repeating);
-    double ms = std::isfinite(seconds) ? std::max(0.0, seconds * 1000.0) : 0.0;
-    entry->timer->setInterval(int(std::min(ms, double(std::numeric_limits<int>::max()))));
-    QObject::connect(entry->timer, &QTimer::timeout, this, [this, id] {
+    entry->timer->setSingleShot(!entry->repeating);
+    QObject::connect(entry->timer, &QTimer::timeout, this, [this, id] { fire(id); });
+    int first = entry->interval;
+    if (deadline >= 0)
+        first = intervalMilliseconds(deadline - m_clock.monotonic(), false);
+    if (entry->repeating && first != entry->interval) {
+        // The first run comes after what is left of the delay, then the timer repeats.
+        entry->timer->setInterval(first);
+        QObject::connect(
+            entry->timer, &QTimer::timeout, entry->timer,
+            [timer = entry->timer, interval = entry->interval] { timer->setInterval(interval); },
+            Qt::SingleShotConnection);
+    } else {
+        entry->timer->setInterval(first);
+    }
+    entry->timer->start();
+}
+
+void QtScheduler::fire(TaskId id)
+{
+    std::function<void()> work;
+    Entry *finished = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
         auto it = m_tasks.find(id);
         if (it == m_tasks.end())
             return;
         Entry *e = it->second;
         if (e->hasContext && !e->context) {
             m_tasks.erase(it);
-            delete e;
-            return;
-        }
-        if (!e->repeating)
+            finished = e;
+        } else if (e->repeating) {
+            work = e->work;
+        } else {
             m_tasks.erase(it);
-        auto work = e->repeating ? e->work : std::move(e->work);
-        if (!e->repeating)
-            delete e;
+            work = std::move(e->work);
+            finished = e;
+        }
+    }
+    delete finished;
+    if (work)
         work();
-    });
-    m_tasks.emplace(id, entry);
-    entry->timer->start();
-    return id;
 }
 
 void QtScheduler::cancel(TaskId id)
 {
-    auto it = m_tasks.find(id);
-    if (it == m_tasks.end())
-        return;
-    delete it->second;
-    m_tasks.erase(it);
+    Entry *entry = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_tasks.find(id);
+        if (it == m_tasks.end())
+            return;
+        entry = it->second;
+        m_tasks.erase(it);
+    }
+    if (!entry->timer || QThread::currentThread() == thread())
+        delete entry;
+    else
+        QMetaObject::invokeMethod(
+            this, [entry] { delete entry; }, Qt::QueuedConnection);
 }
 
 bool QtScheduler::isPending(TaskId id) const
 {
+    QMutexLocker lock(&m_mutex);
     return m_tasks.count(id) != 0;
 }
 

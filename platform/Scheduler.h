@@ -2,11 +2,13 @@
 
 #include "platform/Clock.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 namespace platform {
 
@@ -32,7 +34,9 @@ public:
     virtual bool isPending(TaskId id) const = 0;
 };
 
-// The real main queue over precise QTimers. Must be created and used on the main thread.
+// A queue over precise QTimers, running its work on the thread the scheduler lives in (the main
+// thread for the main queue). Scheduling and cancelling are safe from any thread: calls from
+// another thread are handed to the scheduler's own thread, and a delay counts from the call.
 class QtScheduler final : public QObject, public Scheduler
 {
 public:
@@ -46,10 +50,17 @@ public:
     void cancel(TaskId id) override;
     bool isPending(TaskId id) const override;
 
+    // Timer interval for a delay: whole milliseconds, rounded up so that work never runs before
+    // its deadline; repeating timers get at least 1 ms so they cannot spin.
+    static int intervalMilliseconds(double seconds, bool repeating);
+
 private:
     TaskId start(double seconds, bool repeating, QObject *context, std::function<void()> work);
+    void arm(TaskId id, double deadline);
+    void fire(TaskId id);
 
     SystemClock m_clock;
+    mutable QMutex m_mutex;
     TaskId m_nextId = 1;
     struct Entry;
     std::unordered_map<TaskId, Entry *> m_tasks;
