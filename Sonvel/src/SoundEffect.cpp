@@ -14,4 +14,9 @@ QString rawValueString(SoundEffect effect)
     return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
 }
 
+size_t qHash(SoundEffect effect, size_t seed) noexcept
+{
+    return ::qHash(rawValueString(effect), seed);
+}
+
 } // namespace sonvel

@@ -118,10 +118,6 @@ constexpr std::optional<SoundEffect> fromRaw(std::string_view raw)
 std::optional<SoundEffect> fromRaw(const QString &raw);
 QString rawValueString(SoundEffect effect);
 
-inline size_t qHash(SoundEffect effect, size_t seed = 0) noexcept
-{
-    const std::string_view raw = rawValue(effect);
-    return ::qHash(QLatin1StringView(raw.data(), qsizetype(raw.size())), seed);
-}
+size_t qHash(SoundEffect effect, size_t seed = 0) noexcept;
 
 } // namespace sonvel
