@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -33,8 +34,9 @@ public:
     // invitation).
     QString descriptionText() const;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    // The chosen hot key with the modifier names of Linux keyboards, in the order shift,
+    // control, option, command ("Shift+Super+M"); empty while no modifier is set.
+    static std::optional<QString> displayedHotKey(const HotKeyHelperModel &model);
 
 private:
     void refresh();

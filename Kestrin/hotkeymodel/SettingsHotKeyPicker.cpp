@@ -1,0 +1,213 @@
+#include "Kestrin/hotkeymodel/SettingsHotKeyPicker.h"
+
+#include "Kestrin/foundation/Color.h"
+#include "Kestrin/foundation/ImageCatalog.h"
+#include "Kestrin/foundation/Lindra.h"
+#include "Kestrin/foundation/NamedColor.h"
+#include "Kestrin/hotkeymodel/HotKeyHelperModel.h"
+
+#include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+namespace {
+
+struct CapInfo
+{
+    const char *tooltipKey;
+    const char *imageName;
+    const char *linuxName;
+};
+
+// Shift, control, option, command; shown with the names Linux keyboards print.
+constexpr CapInfo kCaps[] = {
+    {"key_shift", "keyShift", "Shift"},
+    {"key_control", "keyControl", "Ctrl"},
+    {"key_option", "keyOption", "Alt"},
+    {"key_command", "keyCommand", "Super"},
+};
+
+QString common(const char *key)
+{
+    return localized(QString::fromLatin1(key), Lindra::LocalizationTable::common);
+}
+
+// The panel behind the caps and the menu: a rounded rectangle whose colour fades while no
+// modifier is on.
+class Panel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    double opacity = 0.5;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor color
+            = DynamicColor::named(QStringLiteral("settingsHotKeyPanelBackground")).resolve();
+        color.setAlphaF(float(color.alphaF() * opacity));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 12, 12);
+        painter.fillPath(path, color);
+    }
+};
+
+} // namespace
+
+SettingsHotKeyPicker::SettingsHotKeyPicker(HotKeyHelperModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model), m_activeSuffix(common("will_turn_the_app_on_or_off")),
+      m_inactiveDescription(common("set_a_hot_key_description"))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    m_panel = new Panel(this);
+    m_panel->setFixedHeight(58);
+    auto *row = new QHBoxLayout(m_panel);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(6);
+    row->setAlignment(Qt::AlignVCenter);
+
+    const QColor capBackground = palette().color(QPalette::Window);
+    for (std::size_t i = 0; i < m_caps.size(); ++i) {
+        auto *cap = new QToolButton(m_panel);
+        cap->setAutoRaise(true);
+        cap->setText(QString::fromLatin1(kCaps[i].linuxName));
+        const CatalogImage image = Image::libraryAsset(QString::fromLatin1(kCaps[i].imageName));
+        if (!image.isNull()) {
+            cap->setIcon(QIcon(image.pixmap(QSizeF(32, 32), devicePixelRatioF())));
+            cap->setIconSize(QSize(32, 32));
+            cap->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        } else {
+            cap->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        }
+        cap->setToolTip(common(kCaps[i].tooltipKey));
+        cap->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 6px; "
+                                          "padding: 4px 8px; }")
+                               .arg(capBackground.name(QColor::HexArgb)));
+        cap->setGraphicsEffect(new QGraphicsOpacityEffect(cap));
+        row->addWidget(cap);
+        m_caps[i] = cap;
+    }
+    connect(m_caps[0], &QToolButton::clicked, this,
+        [this] { m_model.setShiftKey(!m_model.shiftKey()); });
+    connect(m_caps[1], &QToolButton::clicked, this,
+        [this] { m_model.setControlKey(!m_model.controlKey()); });
+    connect(m_caps[2], &QToolButton::clicked, this,
+        [this] { m_model.setOptionKey(!m_model.optionKey()); });
+    connect(m_caps[3], &QToolButton::clicked, this,
+        [this] { m_model.setCommandKey(!m_model.commandKey()); });
+
+    m_characterMenu = new QComboBox(m_panel);
+    m_characterMenu->setAccessibleName(common("character_key"));
+    for (const QString &character : HotKeyHelperModel::allowedCharacter())
+        m_characterMenu->addItem(character.toUpper(), character);
+    const QColor keyFace = DynamicColor::named(QStringLiteral("keyFaceColor")).resolve();
+    m_characterMenu->setStyleSheet(
+        QStringLiteral("QComboBox { background: %1; border-radius: 6px; padding: 2px 8px; }")
+            .arg(keyFace.name(QColor::HexArgb)));
+    // Only a choice of the user writes to the model, never the menu being filled or synced.
+    connect(m_characterMenu, &QComboBox::activated, this, [this](int index) {
+        if (m_refreshing || index < 0)
+            return;
+        m_model.setCharacter(m_characterMenu->itemData(index).toString());
+    });
+    row->addWidget(m_characterMenu);
+    row->addStretch(1);
+    column->addWidget(m_panel);
+
+    m_description = new QLabel(this);
+    QFont captionFont = font();
+    captionFont.setPointSizeF(qMax(7.0, captionFont.pointSizeF() * 0.8));
+    m_description->setFont(captionFont);
+    QPalette labelPalette = m_description->palette();
+    labelPalette.setColor(QPalette::WindowText, Color::Semantic::labelTextSecondary().resolve());
+    m_description->setPalette(labelPalette);
+    m_description->setTextFormat(Qt::RichText);
+    m_description->setWordWrap(true);
+    m_description->setContentsMargins(0, 6, 0, 0);
+    column->addWidget(m_description);
+
+    connect(&m_model, &HotKeyHelperModel::shiftKeyChanged, this, [this] { refresh(); });
+    connect(&m_model, &HotKeyHelperModel::controlKeyChanged, this, [this] { refresh(); });
+    connect(&m_model, &HotKeyHelperModel::optionKeyChanged, this, [this] { refresh(); });
+    connect(&m_model, &HotKeyHelperModel::commandKeyChanged, this, [this] { refresh(); });
+    connect(&m_model, &HotKeyHelperModel::characterChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+std::optional<QString> SettingsHotKeyPicker::displayedHotKey(const HotKeyHelperModel &model)
+{
+    QStringList parts;
+    const bool on[] = {model.shiftKey(), model.controlKey(), model.optionKey(), model.commandKey()};
+    for (std::size_t i = 0; i < std::size(kCaps); ++i)
+        if (on[i])
+            parts << QString::fromLatin1(kCaps[i].linuxName);
+    if (parts.isEmpty())
+        return std::nullopt;
+    parts << model.character().toUpper();
+    return parts.join(QLatin1Char('+'));
+}
+
+double SettingsHotKeyPicker::panelOpacity() const
+{
+    return static_cast<Panel *>(m_panel)->opacity;
+}
+
+double SettingsHotKeyPicker::capOpacity(Cap cap) const
+{
+    const auto *effect
+        = static_cast<QGraphicsOpacityEffect *>(m_caps[std::size_t(cap)]->graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
+}
+
+QString SettingsHotKeyPicker::descriptionText() const
+{
+    if (const auto hotKey = displayedHotKey(m_model))
+        return *hotKey + QLatin1Char(' ') + m_activeSuffix;
+    return m_inactiveDescription;
+}
+
+void SettingsHotKeyPicker::refresh()
+{
+    m_refreshing = true;
+    const bool on[]
+        = {m_model.shiftKey(), m_model.controlKey(), m_model.optionKey(), m_model.commandKey()};
+    const bool anyOn = on[0] || on[1] || on[2] || on[3];
+
+    static_cast<Panel *>(m_panel)->opacity = anyOn ? 1.0 : 0.5;
+    m_panel->update();
+    for (std::size_t i = 0; i < m_caps.size(); ++i)
+        static_cast<QGraphicsOpacityEffect *>(m_caps[i]->graphicsEffect())
+            ->setOpacity(on[i] ? 1.0 : 0.5);
+
+    // A stored character the menu does not offer shows no selection.
+    m_characterMenu->setCurrentIndex(m_characterMenu->findData(m_model.character()));
+    m_characterMenu->setEnabled(anyOn);
+    m_characterMenu->setToolTip(m_model.character().toUpper());
+
+    const QString text = descriptionText();
+    if (const auto hotKey = displayedHotKey(m_model)) {
+        m_description->setText(QStringLiteral("<b>%1</b> %2")
+                                   .arg(hotKey->toHtmlEscaped(), m_activeSuffix.toHtmlEscaped()));
+        m_description->setMaximumHeight(QWidget::maximumHeight());
+        m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() * 2 + 6);
+    } else {
+        m_description->setText(m_inactiveDescription.toHtmlEscaped());
+        m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() + 6);
+    }
+    m_description->setToolTip(text);
+    m_refreshing = false;
+}
+
+} // namespace kestrin
