@@ -1,0 +1,64 @@
+#include "Kestrin/foundation/AppStyle.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+namespace kestrin {
+
+const AppStyle::FormatEntry &AppStyle::entry(TextFormat format)
+{
+    for (const auto &e : kFormats) {
+        if (e.format == format)
+            return e;
+    }
+    return kFormats[0];
+}
+
+QFont AppStyle::baseFont(BaseFont base)
+{
+    QFont font = QGuiApplication::font();
+    const double body = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
+    switch (base) {
+    case BaseFont::body:
+        break;
+    case BaseFont::caption:
+    case BaseFont::caption2:
+        // The platform's captions are 10 points beside a 13-point body.
+        font.setPointSizeF(body * 10.0 / 13.0);
+        break;
+    case BaseFont::title28:
+        font.setPointSizeF(28.0 * body / 13.0);
+        break;
+    }
+    return font;
+}
+
+AppStyle::TextStyle AppStyle::textStyle(
+    TextFormat format, const std::optional<QFont::Weight> &weight)
+{
+    const FormatEntry &e = entry(format);
+    TextStyle style;
+    style.font = baseFont(e.base);
+    style.font.setWeight(weight.value_or(e.weight));
+    if (e.smallCaps)
+        style.font.setCapitalization(QFont::SmallCaps);
+    style.color = DynamicColor::named(QString::fromLatin1(e.colorName));
+    style.monospacedDigits = e.monospacedDigits;
+    return style;
+}
+
+void AppStyle::applyTextFormat(
+    QWidget &widget, TextFormat format, const std::optional<QFont::Weight> &weight)
+{
+    const TextStyle style = textStyle(format, weight);
+    widget.setFont(style.font);
+    QPalette palette = widget.palette();
+    const QColor color = style.color.resolve();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget.setPalette(palette);
+}
+
+} // namespace kestrin
