@@ -21,6 +21,9 @@ public:
 
     ~Player() override { m_owner.m_scheduler.cancel(m_timeout); }
 
+    // The safety timeout also ends loads that never report: Qt 6.4's sample cache leaves a
+    // second request for a file that failed to load in the loading state for good.
+    //
     // Separate from construction: a backend may report an error before play() returns.
     void start(const QString &filePath, float volume)
     {

@@ -6,6 +6,8 @@
 #include "tests/support/XTestInput.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -63,12 +65,40 @@ TEST(QtAudioOutput, EachPlayGetsItsOwnPlayerUntilTheSafetyTimeout)
 
 TEST(QtAudioOutput, AFileThatIsNoSoundEndsItsPlayer)
 {
+    // Fresh paths every run: Qt caches samples by URL.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : {"garbage.wav", "garbage.m4a"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
     platform::testing::VirtualTime time;
     QtAudioOutput output(time);
     output.setOutputAvailable([] { return true; });
-    output.play(QStringLiteral("/nonexistent/sound.wav"), 0.5f);
-    output.play(QStringLiteral("/nonexistent/sound.m4a"), 0.5f);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return output.livePlayerCount() == 0; }, 5000));
+    for (const char *name : {"missing.wav", "missing.m4a", "garbage.wav", "garbage.m4a"}) {
+        SCOPED_TRACE(name);
+        output.play(dir.filePath(QString::fromLatin1(name)), 0.5f);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return output.livePlayerCount() == 0; }, 5000));
+    }
+}
+
+TEST(QtAudioOutput, AStalledPlayerEndsAtTheSafetyTimeout)
+{
+    // A second request for a file that failed to load never reports back from Qt's sample
+    // cache; the timeout is what ends that player.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("missing.wav"));
+    platform::testing::VirtualTime time;
+    QtAudioOutput output(time);
+    output.setOutputAvailable([] { return true; });
+    output.play(path, 0.5f);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return output.livePlayerCount() == 0; }, 5000));
+    output.play(path, 0.5f);
+    QCoreApplication::processEvents();
+    time.advance(QtAudioOutput::kSafetyTimeout);
+    EXPECT_EQ(output.livePlayerCount(), 0u);
 }
 
 TEST(QtAudioOutput, DestroyingTheOutputStopsLivePlayers)
