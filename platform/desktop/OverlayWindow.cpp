@@ -1,8 +1,25 @@
 #include "platform/desktop/OverlayWindow.h"
 
+#include <QGuiApplication>
 #include <QImage>
 
 namespace platform {
+
+// Defined beside their implementations (platform/qt, platform/x11).
+std::unique_ptr<OverlayWindow> createQtOverlayWindow(
+    const Screens *screens, Scheduler *scheduler, QObject *parent);
+std::unique_ptr<OverlayWindow> createX11OverlayWindow(
+    const Screens *screens, Scheduler *scheduler, QObject *parent);
+
+std::unique_ptr<OverlayWindow> createOverlayWindow(
+    const Screens *screens, Scheduler *scheduler, QObject *parent)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (auto overlay = createX11OverlayWindow(screens, scheduler, parent))
+            return overlay;
+    }
+    return createQtOverlayWindow(screens, scheduler, parent);
+}
 
 QRegion shapeMaskFromImage(const QImage &source)
 {
