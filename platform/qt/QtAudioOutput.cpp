@@ -10,6 +10,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include <utility>
+
 namespace platform {
 
 // One playback. Reports itself done exactly once, on the first of: playback ended, an error, or
@@ -17,9 +19,14 @@ namespace platform {
 class QtAudioOutput::Player final : public QObject
 {
 public:
-    explicit Player(QtAudioOutput &owner) : QObject(&owner), m_owner(owner) { }
+    explicit Player(QtAudioOutput &owner)
+        : QObject(&owner), m_owner(owner), m_scheduler(owner.m_scheduler)
+    {
+    }
 
-    ~Player() override { m_owner.m_scheduler.cancel(m_timeout); }
+    // Runs while the owner is being destroyed too, so it touches only the scheduler, which
+    // outlives the owner.
+    ~Player() override { m_scheduler.cancel(m_timeout); }
 
     // The safety timeout also ends loads that never report: Qt 6.4's sample cache leaves a
     // second request for a file that failed to load in the loading state for good.
@@ -33,7 +40,7 @@ public:
         else
             startMedia(url, volume);
         if (!m_done)
-            m_timeout = m_owner.m_scheduler.after(kSafetyTimeout, this, [this] { done(); });
+            m_timeout = m_scheduler.after(kSafetyTimeout, this, [this] { done(); });
     }
 
 private:
@@ -87,6 +94,7 @@ private:
     }
 
     QtAudioOutput &m_owner;
+    Scheduler &m_scheduler;
     TaskId m_timeout = 0;
     bool m_started = false;
     bool m_done = false;
@@ -100,8 +108,11 @@ QtAudioOutput::QtAudioOutput(Scheduler &scheduler, QObject *parent)
 
 QtAudioOutput::~QtAudioOutput()
 {
-    // Children are deleted by QObject after this body; forget them first so no release runs.
-    m_players.clear();
+    // Stops whatever still plays while this object is whole; released players still waiting for
+    // their deferred delete go with QObject's children.
+    const std::unordered_set<Player *> players = std::exchange(m_players, {});
+    for (Player *player : players)
+        delete player;
 }
 
 void QtAudioOutput::setOutputAvailable(std::function<bool()> available)
