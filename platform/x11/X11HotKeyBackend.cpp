@@ -435,6 +435,16 @@ std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::currentGrab(
     return it->second.grab;
 }
 
+std::vector<std::uint16_t> X11HotKeyBackend::grabbedModifierMasks(
+    GlobalHotKeyRegistration registration) const
+{
+    std::vector<std::uint16_t> masks;
+    if (const auto grab = currentGrab(registration))
+        for (const std::uint16_t lock : d->lockVariants())
+            masks.push_back(std::uint16_t(grab->modifiers | lock));
+    return masks;
+}
+
 void X11HotKeyBackend::scheduleProcessing()
 {
     if (d->processingScheduled)

@@ -5,6 +5,8 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform::x11 {
 
@@ -36,6 +38,8 @@ public:
         std::uint16_t modifiers;
     };
     std::optional<Grab> currentGrab(GlobalHotKeyRegistration registration) const;
+    // Every exact modifier mask grabbed for it: the combination with each set of locks.
+    std::vector<std::uint16_t> grabbedModifierMasks(GlobalHotKeyRegistration registration) const;
     // Reads and handles everything the server has sent so far.
     void processEvents();
 

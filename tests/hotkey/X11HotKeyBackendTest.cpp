@@ -1,0 +1,259 @@
+#include "platform/x11/X11HotKeyBackend.h"
+#include "HotKey/src/HotKey.h"
+#include "HotKey/src/HotKeysController.h"
+#include "platform/testing/LogCapture.h"
+#include "tests/support/XTestInput.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace hotkey;
+using platform::x11::X11HotKeyBackend;
+
+namespace {
+
+// X key codes of the evdev keymap Xvfb starts with.
+constexpr std::uint8_t kSuperL = 133;
+constexpr std::uint8_t kCapsLock = 66;
+constexpr std::uint8_t kNumLock = 77;
+constexpr std::uint8_t kKeyAtZ = 52; // "z" on us, "y" on de
+constexpr std::uint8_t kKeyAtY = 29; // "y" on us, "z" on de
+constexpr std::uint8_t kKeyAtM = 58;
+
+bool setLayout(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("setxkbmap"), arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
+
+void settle()
+{
+    testsupport::waitUntil([] { return false; }, 150);
+}
+
+class X11HotKeyBackendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(setLayout({"-layout", "us", "-option", ""}));
+        backend = X11HotKeyBackend::create();
+        ASSERT_TRUE(backend);
+        controller = std::make_unique<HotKeysController>(*backend);
+        ASSERT_TRUE(input.isConnected());
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        backend.reset();
+        setLayout({"-layout", "us", "-option", ""});
+    }
+
+    // Super held, the key tapped; waits until `counter` reaches `expected`, then a moment
+    // longer so that a second, unwanted event would show.
+    bool pressWithSuper(std::uint8_t keycode, const int &counter, int expected)
+    {
+        input.key(kSuperL, true);
+        input.tap(keycode);
+        input.key(kSuperL, false);
+        input.sync();
+        const bool reached = testsupport::waitUntil([&] { return counter >= expected; }, 2000);
+        settle();
+        return reached;
+    }
+
+    std::optional<X11HotKeyBackend::Grab> grabOf(const HotKey &key)
+    {
+        const auto *box = controller->box(key);
+        if (!box)
+            return std::nullopt;
+        return backend->currentGrab(box->carbonEventHotKey);
+    }
+
+    testsupport::XTestInput input;
+    std::unique_ptr<X11HotKeyBackend> backend;
+    std::unique_ptr<HotKeysController> controller;
+};
+
+} // namespace
+
+TEST_F(X11HotKeyBackendTest, FiresOncePerPressAlsoWithLocksOn)
+{
+    int downs = 0, ups = 0;
+    HotKey key(
+        *controller, Key::m, modifier::kCommand, [&] { ++downs; }, [&] { ++ups; });
+    ASSERT_TRUE(grabOf(key));
+    // Some servers match passive grabs with locks on by themselves (Xvfb with XTest does),
+    // others do not: every lock combination is grabbed.
+    auto masks = backend->grabbedModifierMasks(controller->box(key)->carbonEventHotKey);
+    std::sort(masks.begin(), masks.end());
+    const std::uint16_t super = 0x40, lock = 0x2, numLock = 0x10;
+    EXPECT_EQ(masks,
+        (std::vector<std::uint16_t> {
+            super, super | lock, super | numLock, super | lock | numLock}));
+
+    EXPECT_TRUE(pressWithSuper(kKeyAtM, downs, 1));
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
+
+    input.tap(kCapsLock);
+    EXPECT_TRUE(pressWithSuper(kKeyAtM, downs, 2));
+    input.tap(kNumLock);
+    EXPECT_TRUE(pressWithSuper(kKeyAtM, downs, 3));
+    input.tap(kCapsLock);
+    EXPECT_TRUE(pressWithSuper(kKeyAtM, downs, 4));
+    input.tap(kNumLock);
+    EXPECT_EQ(downs, 4);
+
+    // Without Super the key is not ours.
+    input.tap(kKeyAtM);
+    input.sync();
+    settle();
+    EXPECT_EQ(downs, 4);
+}
+
+TEST_F(X11HotKeyBackendTest, HeldKeyFiresOneKeyDown)
+{
+    int downs = 0, ups = 0;
+    HotKey key(
+        *controller, Key::m, modifier::kCommand, [&] { ++downs; }, [&] { ++ups; });
+    input.key(kSuperL, true);
+    input.key(kKeyAtM, true);
+    // Presses of a key that is already down, as auto-repeat delivers them.
+    input.key(kKeyAtM, true);
+    input.key(kKeyAtM, true);
+    input.sync();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return downs >= 1; }, 2000));
+    // Held past the server's auto-repeat delay, so repeats arrive if the server makes them.
+    testsupport::waitUntil([] { return false; }, 1200);
+    input.key(kKeyAtM, false);
+    input.key(kSuperL, false);
+    input.sync();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ups >= 1; }, 2000));
+    settle();
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
+    EXPECT_TRUE(pressWithSuper(kKeyAtM, downs, 2));
+    EXPECT_EQ(downs, 2);
+}
+
+TEST_F(X11HotKeyBackendTest, GrabsTheKeyThatTypesTheCharacterOnAGermanLayout)
+{
+    int downs = 0;
+    HotKey z(*controller, Key::z, modifier::kCommand, [&] { ++downs; });
+    ASSERT_TRUE(grabOf(z));
+    EXPECT_EQ(grabOf(z)->keycode, kKeyAtZ);
+
+    // The keymap changes under a live grab: it follows.
+    ASSERT_TRUE(setLayout({"-layout", "de"}));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return grabOf(z) && grabOf(z)->keycode == kKeyAtY; }, 3000));
+    EXPECT_TRUE(pressWithSuper(kKeyAtY, downs, 1));
+    EXPECT_FALSE(pressWithSuper(kKeyAtZ, downs, 2));
+    EXPECT_EQ(downs, 1);
+
+    // "/" needs Shift on this layout: the key at its US position stands in, logged once.
+    platform::testing::LogCapture logs;
+    int slashes = 0;
+    HotKey slash(*controller, Key::slash, modifier::kCommand, [&] { ++slashes; });
+    HotKey slashAgain(*controller, Key::slash, modifier::kCommand | modifier::kShift);
+    ASSERT_TRUE(grabOf(slash));
+    EXPECT_EQ(grabOf(slash)->keycode, 61);
+    EXPECT_EQ(logs.messages("X11HotKeyBackend").size(), 1);
+    EXPECT_TRUE(pressWithSuper(61, slashes, 1));
+}
+
+TEST_F(X11HotKeyBackendTest, FollowsTheActiveGroup)
+{
+    ASSERT_TRUE(setLayout({"-layout", "us,de", "-option", "grp:caps_toggle"}));
+    settle();
+    int downs = 0;
+    HotKey z(*controller, Key::z, modifier::kCommand, [&] { ++downs; });
+    ASSERT_TRUE(grabOf(z));
+    EXPECT_EQ(grabOf(z)->keycode, kKeyAtZ);
+    EXPECT_TRUE(pressWithSuper(kKeyAtZ, downs, 1));
+
+    input.tap(kCapsLock); // second group
+    input.sync();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return grabOf(z) && grabOf(z)->keycode == kKeyAtY; }, 3000));
+    EXPECT_TRUE(pressWithSuper(kKeyAtY, downs, 2));
+    // Letters every group has at the same place keep their key.
+    int ms = 0;
+    HotKey m(*controller, Key::m, modifier::kCommand, [&] { ++ms; });
+    EXPECT_TRUE(pressWithSuper(kKeyAtM, ms, 1));
+
+    input.tap(kCapsLock); // back to the first group
+    input.sync();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return grabOf(z) && grabOf(z)->keycode == kKeyAtZ; }, 3000));
+    EXPECT_TRUE(pressWithSuper(kKeyAtZ, downs, 3));
+    EXPECT_EQ(downs, 3);
+}
+
+TEST_F(X11HotKeyBackendTest, CombinationHeldByAnotherClientIsRefusedAndLoggedOnce)
+{
+    auto other = X11HotKeyBackend::create();
+    ASSERT_TRUE(other);
+    const auto held = other->registerHotKey(0x2E, 0x100, 1, 1);
+    ASSERT_NE(held, 0u);
+
+    platform::testing::LogCapture logs;
+    int downs = 0;
+    auto key = std::make_unique<HotKey>(*controller, Key::m, modifier::kCommand, [&] { ++downs; });
+    const auto *box = controller->box(*key);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->carbonEventHotKey, 0u);
+    key->setIsPaused(true);
+    key->setIsPaused(false); // asks again: still refused, not logged again
+    EXPECT_EQ(controller->box(*key)->carbonEventHotKey, 0u);
+    EXPECT_EQ(logs.messages("X11HotKeyBackend", platform::LogLevel::Error).size(), 1);
+
+    // The other client gets the press; ours never fires.
+    EXPECT_FALSE(pressWithSuper(kKeyAtM, downs, 1));
+    EXPECT_EQ(downs, 0);
+
+    // After the other client lets go, asking again succeeds.
+    other->unregisterHotKey(held);
+    key->setIsPaused(true);
+    key->setIsPaused(false);
+    EXPECT_NE(controller->box(*key)->carbonEventHotKey, 0u);
+    EXPECT_TRUE(pressWithSuper(kKeyAtM, downs, 1));
+}
+
+TEST_F(X11HotKeyBackendTest, ReleasedCombinationCanBeGrabbedByAnotherClient)
+{
+    auto key = std::make_unique<HotKey>(*controller, Key::m, modifier::kCommand);
+    ASSERT_TRUE(grabOf(*key));
+    auto other = X11HotKeyBackend::create();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->registerHotKey(0x2E, 0x100, 1, 1), 0u);
+    key.reset();
+    EXPECT_NE(other->registerHotKey(0x2E, 0x100, 1, 2), 0u);
+}
+
+TEST_F(X11HotKeyBackendTest, ChoosingTheSameCombinationTwiceKeepsItWorking)
+{
+    int downs = 0;
+    std::unique_ptr<HotKey> active;
+    // The engine's order: the new hot key is made while the old one still holds the grab.
+    for (int choice = 1; choice <= 3; ++choice) {
+        auto replacement = std::make_unique<HotKey>(*controller, Key::m, modifier::kCommand);
+        replacement->setKeyDownHandler([&] { ++downs; });
+        active = std::move(replacement);
+        ASSERT_TRUE(grabOf(*active)) << choice;
+        EXPECT_TRUE(pressWithSuper(kKeyAtM, downs, choice)) << choice;
+        EXPECT_EQ(downs, choice);
+    }
+    // Releasing the last one frees the combination for everybody.
+    active.reset();
+    auto other = X11HotKeyBackend::create();
+    EXPECT_NE(other->registerHotKey(0x2E, 0x100, 1, 1), 0u);
+}
