@@ -4,7 +4,9 @@
 
 #include <QEasingCurve>
 
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace platform {
 
@@ -86,9 +88,10 @@ Animation Animation::spring(double response, double dampingFraction)
 {
     Animation a;
     a.curve = Curve::Spring;
-    a.response = response;
-    a.dampingFraction = dampingFraction;
-    a.duration = springSettleTime(response, dampingFraction);
+    a.response = std::isfinite(response) && response > 0 ? response : 0.55;
+    a.dampingFraction
+        = std::isfinite(dampingFraction) && dampingFraction >= 0 ? dampingFraction : 0.825;
+    a.duration = springSettleTime(a.response, a.dampingFraction);
     return a;
 }
 
@@ -122,35 +125,58 @@ Animation Animation::repeatedForever(bool reverse) const
     return a;
 }
 
-static double eased(const Animation &a, double x)
+namespace {
+
+// Building a Bézier easing curve allocates and precomputes its spline: keep the few curves a
+// program uses instead of building one per sample. Per thread, so no lock on the paint path.
+const QEasingCurve &bezierCurve(QPointF c1, QPointF c2)
+{
+    using Key = std::array<double, 4>;
+    thread_local std::map<Key, QEasingCurve> cache;
+    const Key key {c1.x(), c1.y(), c2.x(), c2.y()};
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    if (cache.size() >= 64)
+        cache.clear();
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(c1, c2, QPointF(1, 1));
+    return cache.emplace(key, curve).first->second;
+}
+
+double eased(const Animation &a, double x)
 {
     switch (a.curve) {
-    case Animation::Curve::Linear: return x;
-    case Animation::Curve::Spring: return springValue(a.response, a.dampingFraction, x * a.duration);
-    default: break;
+    case Animation::Curve::Linear:
+        return x;
+    case Animation::Curve::Spring:
+        return springValue(a.response, a.dampingFraction, x * a.duration);
+    case Animation::Curve::EaseIn:
+        return bezierCurve({0.42, 0}, {1, 1}).valueForProgress(x);
+    case Animation::Curve::EaseOut:
+        return bezierCurve({0, 0}, {0.58, 1}).valueForProgress(x);
+    case Animation::Curve::EaseInOut:
+        return bezierCurve({0.42, 0}, {0.58, 1}).valueForProgress(x);
+    case Animation::Curve::TimingCurve: {
+        // The curve's x must rise from 0 to 1 for time to map to one value: keep x inside 0…1.
+        const QPointF c1(std::clamp(a.control1.x(), 0.0, 1.0), a.control1.y());
+        const QPointF c2(std::clamp(a.control2.x(), 0.0, 1.0), a.control2.y());
+        return bezierCurve(c1, c2).valueForProgress(x);
     }
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    QPointF c1(0.42, 0), c2(0.58, 1);
-    if (a.curve == Animation::Curve::EaseIn) {
-        c2 = QPointF(1, 1);
-    } else if (a.curve == Animation::Curve::EaseOut) {
-        c1 = QPointF(0, 0);
-        c2 = QPointF(0.58, 1);
-    } else if (a.curve == Animation::Curve::TimingCurve) {
-        c1 = a.control1;
-        c2 = a.control2;
     }
-    c.addCubicBezierSegment(c1, c2, QPointF(1, 1));
-    return c.valueForProgress(x);
+    return x;
 }
+
+} // namespace
 
 double Animation::progress(double elapsed) const
 {
-    const double t = (elapsed - delay) * (speed > 0 ? speed : 1.0);
+    const double rate = speed > 0 && std::isfinite(speed) ? speed : 1.0;
+    const double t = (elapsed - (std::isfinite(delay) ? delay : 0.0)) * rate;
     if (!(t > 0))
         return 0;
-    const double d = duration > 0 ? duration : 0;
-    if (d == 0)
+    const double d = duration > 0 && std::isfinite(duration) ? duration : 0;
+    if (d == 0 || !std::isfinite(t))
         return 1;
     const double run = std::floor(t / d);
     if (repeatCount >= 0 && run >= repeatCount)
@@ -165,14 +191,17 @@ std::optional<double> Animation::totalDuration() const
 {
     if (repeatCount < 0)
         return std::nullopt;
-    return delay + duration * repeatCount / (speed > 0 ? speed : 1.0);
+    const double rate = speed > 0 && std::isfinite(speed) ? speed : 1.0;
+    const double d = duration > 0 && std::isfinite(duration) ? duration : 0;
+    return (std::isfinite(delay) ? delay : 0.0) + d * repeatCount / rate;
 }
 
 void withAnimation(const std::optional<Animation> &animation, const std::function<void()> &fn)
 {
     const std::optional<Animation> outer = t_transaction;
     t_transaction = animation;
-    fn();
+    if (fn)
+        fn();
     t_transaction = outer;
 }
 
@@ -187,7 +216,9 @@ struct Animator::Entry
     std::function<bool(double)> step;
 };
 
-Animator::Animator(Scheduler *scheduler, QObject *parent) : QObject(parent), m_scheduler(scheduler) {}
+Animator::Animator(Scheduler *scheduler, QObject *parent) : QObject(parent), m_scheduler(scheduler)
+{
+}
 
 Animator::~Animator()
 {
@@ -223,7 +254,8 @@ void Animator::tick()
 
 AnimatedReal::AnimatedReal(Animator *animator, double initial, QObject *parent)
     : QObject(parent), m_animator(animator), m_from(initial), m_to(initial)
-{}
+{
+}
 
 double AnimatedReal::value() const
 {
@@ -252,7 +284,9 @@ void AnimatedReal::setTarget(double target, const std::optional<Animation> &anim
     const double shown = value();
     m_to = target;
     ++m_generation;
-    if (!animation || animation->duration <= 0) {
+    // A value that is not finite cannot be tweened towards: it jumps.
+    if (!animation || !(animation->duration > 0) || !std::isfinite(shown)
+        || !std::isfinite(target)) {
         m_animation.reset();
         emit changed();
         return;

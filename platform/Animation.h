@@ -20,11 +20,11 @@ struct Animation
     double duration = 0.35;
     QPointF control1; // TimingCurve only: cubic Bézier control points, as in CSS
     QPointF control2;
-    double response = 0.55;        // Spring only: period of the undamped spring, seconds
+    double response = 0.55; // Spring only: period of the undamped spring, seconds
     double dampingFraction = 0.825; // Spring only: 1 = critically damped
     double delay = 0;
     double speed = 1;
-    int repeatCount = 1;           // runs in all; < 0 repeats forever
+    int repeatCount = 1; // runs in all; < 0 repeats forever
     bool autoreverses = false;
 
     static Animation linear(double duration);

@@ -4,11 +4,12 @@
 
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QRecursiveMutex>
 
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -17,9 +18,10 @@ namespace platform {
 
 namespace {
 
-QMutex &sinkMutex()
+// Recursive, so a sink that logs (or a test's sink that asserts) cannot deadlock the process.
+QRecursiveMutex &sinkMutex()
 {
-    static QMutex m;
+    static QRecursiveMutex m;
     return m;
 }
 
@@ -46,14 +48,17 @@ QLoggingCategory &qtCategory(const QByteArray &name)
 std::int64_t LogArg::asSigned() const
 {
     switch (m_kind) {
-    case Kind::Signed: return m_signed;
+    case Kind::Signed:
+        return m_signed;
     case Kind::Unsigned:
-    case Kind::Pointer: return std::int64_t(m_unsigned);
+    case Kind::Pointer:
+        return std::int64_t(m_unsigned);
     case Kind::Real:
         if (!std::isfinite(m_real) || std::fabs(m_real) >= 9.2e18)
             return 0;
         return std::int64_t(m_real);
-    case Kind::Text: return m_text.toLongLong();
+    case Kind::Text:
+        return m_text.toLongLong();
     }
     return 0;
 }
@@ -68,11 +73,15 @@ std::uint64_t LogArg::asUnsigned() const
 double LogArg::asReal() const
 {
     switch (m_kind) {
-    case Kind::Signed: return double(m_signed);
+    case Kind::Signed:
+        return double(m_signed);
     case Kind::Unsigned:
-    case Kind::Pointer: return double(m_unsigned);
-    case Kind::Real: return m_real;
-    case Kind::Text: return m_text.toDouble();
+    case Kind::Pointer:
+        return double(m_unsigned);
+    case Kind::Real:
+        return m_real;
+    case Kind::Text:
+        return m_text.toDouble();
     }
     return 0;
 }
@@ -80,11 +89,16 @@ double LogArg::asReal() const
 QString LogArg::asText() const
 {
     switch (m_kind) {
-    case Kind::Signed: return QString::number(m_signed);
-    case Kind::Unsigned: return QString::number(m_unsigned);
-    case Kind::Pointer: return QStringLiteral("0x") + QString::number(m_unsigned, 16);
-    case Kind::Real: return QString::number(m_real);
-    case Kind::Text: return m_text;
+    case Kind::Signed:
+        return QString::number(m_signed);
+    case Kind::Unsigned:
+        return QString::number(m_unsigned);
+    case Kind::Pointer:
+        return QStringLiteral("0x") + QString::number(m_unsigned, 16);
+    case Kind::Real:
+        return QString::number(m_real);
+    case Kind::Text:
+        return m_text;
     }
     return {};
 }
@@ -122,7 +136,7 @@ QString Logger::format(const char *fmt, std::initializer_list<LogArg> args)
             spec += *p++;
         while (*p && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.'))
             spec += *p++;
-        while (*p && std::strchr("hlqjzt", *p))
+        while (*p && std::strchr("hlqjztL", *p))
             ++p; // length modifiers: arguments are already 64-bit
         const char conv = *p ? *p++ : 's';
         if (next == args.end()) {
@@ -138,7 +152,8 @@ QString Logger::format(const char *fmt, std::initializer_list<LogArg> args)
                 out += arg.asSigned() != 0 ? QStringLiteral("true") : QStringLiteral("false");
                 break;
             }
-            std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), static_cast<long long>(arg.asSigned()));
+            std::snprintf(
+                buf, sizeof buf, (spec + "lld").c_str(), static_cast<long long>(arg.asSigned()));
             out += QString::fromUtf8(buf);
             break;
         case 'u':
@@ -146,7 +161,7 @@ QString Logger::format(const char *fmt, std::initializer_list<LogArg> args)
         case 'X':
         case 'o':
             std::snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(),
-                          static_cast<unsigned long long>(arg.asUnsigned()));
+                static_cast<unsigned long long>(arg.asUnsigned()));
             out += QString::fromUtf8(buf);
             break;
         case 'f':
@@ -158,9 +173,12 @@ QString Logger::format(const char *fmt, std::initializer_list<LogArg> args)
             std::snprintf(buf, sizeof buf, (spec + conv).c_str(), arg.asReal());
             out += QString::fromUtf8(buf);
             break;
-        case 'c':
-            out += QChar(char32_t(arg.asSigned()));
+        case 'c': {
+            const std::int64_t code = arg.asSigned();
+            const char32_t c = code >= 0 && code <= 0x10FFFF ? char32_t(code) : U'\uFFFD';
+            out += QString::fromUcs4(&c, 1);
             break;
+        }
         case 'p':
             out += QStringLiteral("0x") + QString::number(arg.asUnsigned(), 16);
             break;
@@ -174,16 +192,18 @@ QString Logger::format(const char *fmt, std::initializer_list<LogArg> args)
 
 Logger::Logger(const QString &category)
     : Logger(QString::fromUtf8(buildinfo::kLogSubsystem), category)
-{}
+{
+}
 
 Logger::Logger(const QString &subsystem, const QString &category)
     : m_subsystem(subsystem), m_category(category),
       m_qtCategoryName((subsystem + QLatin1Char('.') + category).toUtf8())
-{}
+{
+}
 
 void Logger::log(LogLevel level, LogFormat fmt, std::initializer_list<LogArg> args) const
 {
-    LogRecord record{m_subsystem, m_category, level, format(fmt.text, args)};
+    LogRecord record {m_subsystem, m_category, level, format(fmt.text, args)};
     {
         QMutexLocker lock(&sinkMutex());
         if (sinkSlot()) {
@@ -195,19 +215,23 @@ void Logger::log(LogLevel level, LogFormat fmt, std::initializer_list<LogArg> ar
     switch (level) {
     case LogLevel::Fault:
         if (cat.isCriticalEnabled())
-            QMessageLogger(nullptr, 0, nullptr, cat.categoryName()).critical("%s", qUtf8Printable(record.message));
+            QMessageLogger(nullptr, 0, nullptr, cat.categoryName())
+                .critical("%s", qUtf8Printable(record.message));
         break;
     case LogLevel::Error:
         if (cat.isWarningEnabled())
-            QMessageLogger(nullptr, 0, nullptr, cat.categoryName()).warning("%s", qUtf8Printable(record.message));
+            QMessageLogger(nullptr, 0, nullptr, cat.categoryName())
+                .warning("%s", qUtf8Printable(record.message));
         break;
     case LogLevel::Info:
         if (cat.isInfoEnabled())
-            QMessageLogger(nullptr, 0, nullptr, cat.categoryName()).info("%s", qUtf8Printable(record.message));
+            QMessageLogger(nullptr, 0, nullptr, cat.categoryName())
+                .info("%s", qUtf8Printable(record.message));
         break;
     case LogLevel::Debug:
         if (cat.isDebugEnabled())
-            QMessageLogger(nullptr, 0, nullptr, cat.categoryName()).debug("%s", qUtf8Printable(record.message));
+            QMessageLogger(nullptr, 0, nullptr, cat.categoryName())
+                .debug("%s", qUtf8Printable(record.message));
         break;
     }
 }

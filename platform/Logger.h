@@ -31,22 +31,29 @@ public:
     enum class Kind { Signed, Unsigned, Real, Text, Pointer };
 
     template<typename T>
-        requires(std::is_integral_v<T> && std::is_signed_v<T>)
-    LogArg(T v) : m_kind(Kind::Signed), m_signed(v) {}
+    requires(std::is_integral_v<T> &&std::is_signed_v<T>) LogArg(T v)
+        : m_kind(Kind::Signed), m_signed(v)
+    {
+    }
     template<typename T>
-        requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
-    LogArg(T v) : m_kind(Kind::Unsigned), m_unsigned(v) {}
-    LogArg(bool v) : m_kind(Kind::Signed), m_signed(v ? 1 : 0) {}
-    LogArg(double v) : m_kind(Kind::Real), m_real(v) {}
-    LogArg(float v) : m_kind(Kind::Real), m_real(v) {}
-    LogArg(const QString &v) : m_kind(Kind::Text), m_text(v) {}
-    LogArg(const char *v) : m_kind(Kind::Text), m_text(QString::fromUtf8(v ? v : "(null)")) {}
-    LogArg(const std::string &v) : m_kind(Kind::Text), m_text(QString::fromStdString(v)) {}
+    requires(std::is_integral_v<T> &&std::is_unsigned_v<T> && !std::is_same_v<T, bool>) LogArg(T v)
+        : m_kind(Kind::Unsigned), m_unsigned(v)
+    {
+    }
+    LogArg(bool v) : m_kind(Kind::Signed), m_signed(v ? 1 : 0) { }
+    LogArg(double v) : m_kind(Kind::Real), m_real(v) { }
+    LogArg(float v) : m_kind(Kind::Real), m_real(v) { }
+    LogArg(const QString &v) : m_kind(Kind::Text), m_text(v) { }
+    LogArg(const char *v) : m_kind(Kind::Text), m_text(QString::fromUtf8(v ? v : "(null)")) { }
+    LogArg(const std::string &v) : m_kind(Kind::Text), m_text(QString::fromStdString(v)) { }
     LogArg(std::string_view v)
         : m_kind(Kind::Text), m_text(QString::fromUtf8(v.data(), qsizetype(v.size())))
-    {}
-    LogArg(const QByteArray &v) : m_kind(Kind::Text), m_text(QString::fromUtf8(v)) {}
-    LogArg(const void *v) : m_kind(Kind::Pointer), m_unsigned(reinterpret_cast<std::uintptr_t>(v)) {}
+    {
+    }
+    LogArg(const QByteArray &v) : m_kind(Kind::Text), m_text(QString::fromUtf8(v)) { }
+    LogArg(const void *v) : m_kind(Kind::Pointer), m_unsigned(reinterpret_cast<std::uintptr_t>(v))
+    {
+    }
 
     Kind kind() const { return m_kind; }
     std::int64_t asSigned() const;
@@ -66,7 +73,8 @@ struct LogFormat
 {
     template<std::size_t N>
     consteval LogFormat(const char (&literal)[N]) : text(literal)
-    {}
+    {
+    }
     const char *text;
 };
 
@@ -80,13 +88,25 @@ public:
     const QString &category() const { return m_category; }
 
     template<typename... A>
-    void fault(LogFormat f, const A &...a) const { log(LogLevel::Fault, f, {LogArg(a)...}); }
+    void fault(LogFormat f, const A &...a) const
+    {
+        log(LogLevel::Fault, f, {LogArg(a)...});
+    }
     template<typename... A>
-    void error(LogFormat f, const A &...a) const { log(LogLevel::Error, f, {LogArg(a)...}); }
+    void error(LogFormat f, const A &...a) const
+    {
+        log(LogLevel::Error, f, {LogArg(a)...});
+    }
     template<typename... A>
-    void info(LogFormat f, const A &...a) const { log(LogLevel::Info, f, {LogArg(a)...}); }
+    void info(LogFormat f, const A &...a) const
+    {
+        log(LogLevel::Info, f, {LogArg(a)...});
+    }
     template<typename... A>
-    void debug(LogFormat f, const A &...a) const { log(LogLevel::Debug, f, {LogArg(a)...}); }
+    void debug(LogFormat f, const A &...a) const
+    {
+        log(LogLevel::Debug, f, {LogArg(a)...});
+    }
 
     void log(LogLevel level, LogFormat format, std::initializer_list<LogArg> args) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,8 @@ namespace platform {
 
 // The process's default notification centre: post by name with an optional object; observers
 // are called synchronously, in the order they were added, with no object filter. An observer
-// whose context object is gone is dropped.
+// whose context object is gone is dropped. Safe to use from several threads: observers run on
+// the posting thread, outside the centre's lock, so they may add, remove and post themselves.
 class NotificationCenter
 {
 public:
@@ -35,6 +37,7 @@ private:
         bool hasContext;
         Observer observer;
     };
+    mutable QMutex m_mutex;
     std::vector<Entry> m_entries;
     ObserverId m_nextId = 1;
 };

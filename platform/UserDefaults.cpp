@@ -2,6 +2,7 @@
 
 #include "platform/Scheduler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +72,8 @@ QJsonValue encode(const QVariant &v)
         o[QStringLiteral("v")] = m;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return o;
 }
@@ -79,7 +81,7 @@ QJsonValue encode(const QVariant &v)
 // Invalid QVariant for anything malformed.
 QVariant decode(const QJsonValue &jv, int depth = 0)
 {
-    if (!jv.isObject() || depth > 32)
+    if (!jv.isObject() || depth > UserDefaults::kMaxDepth)
         return {};
     const QJsonObject o = jv.toObject();
     const QString t = o.value(QStringLiteral("t")).toString();
@@ -100,8 +102,8 @@ QVariant decode(const QJsonValue &jv, int depth = 0)
     if (t == QLatin1String("string") && v.isString())
         return v.toString();
     if (t == QLatin1String("data") && v.isString()) {
-        auto r = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
-                                                QByteArray::AbortOnBase64DecodingErrors);
+        auto r = QByteArray::fromBase64Encoding(
+            v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         return r ? QVariant(*r) : QVariant();
     }
     if (t == QLatin1String("date") && v.isString()) {
@@ -135,8 +137,10 @@ QVariant decode(const QJsonValue &jv, int depth = 0)
 qsizetype approximateSize(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::QString: return v.toString().size() * 2;
-    case QMetaType::QByteArray: return v.toByteArray().size();
+    case QMetaType::QString:
+        return v.toString().size() * 2;
+    case QMetaType::QByteArray:
+        return v.toByteArray().size();
     case QMetaType::QVariantList: {
         qsizetype n = 0;
         for (const QVariant &e : v.toList())
@@ -150,18 +154,23 @@ qsizetype approximateSize(const QVariant &v)
             n += it.key().size() * 2 + approximateSize(it.value());
         return n;
     }
-    default: return 8;
+    default:
+        return 8;
     }
 }
 
 } // namespace
 
-UserDefaults::UserDefaults(QObject *parent) : QObject(parent) {}
+UserDefaults::UserDefaults(QObject *parent) : QObject(parent)
+{
+}
 
 UserDefaults::UserDefaults(const QString &filePath, Scheduler *scheduler, QObject *parent)
     : QObject(parent), m_filePath(filePath), m_scheduler(scheduler)
 {
     load();
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { flush(); });
 }
 
 UserDefaults::~UserDefaults()
@@ -175,36 +184,64 @@ UserDefaults::~UserDefaults()
 QString UserDefaults::standardFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/lumaro/defaults.json");
+        + QStringLiteral("/lumaro/defaults.json");
 }
+
+namespace {
+
+// A date must survive its text form: ISO 8601 in UTC with milliseconds, years 0…9999.
+bool storableDate(const QDateTime &d)
+{
+    if (!d.isValid())
+        return false;
+    const QDateTime utc = d.toUTC();
+    return utc.date().year() >= 0 && utc.date().year() <= 9999;
+}
+
+QVariant normalizedAt(const QVariant &value, int depth);
+
+} // namespace
 
 QVariant UserDefaults::normalized(const QVariant &value)
 {
+    return normalizedAt(value, 0);
+}
+
+namespace {
+
+QVariant normalizedAt(const QVariant &value, int depth)
+{
+    if (depth > UserDefaults::kMaxDepth)
+        return {};
     switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::QString:
-    case QMetaType::QByteArray: return value;
+    case QMetaType::QByteArray:
+        return value;
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Long:
-    case QMetaType::SChar: return QVariant(value.toLongLong());
+    case QMetaType::SChar:
+        return QVariant(value.toLongLong());
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::ULong:
-    case QMetaType::UChar: return QVariant(value.toULongLong());
+    case QMetaType::UChar:
+        return QVariant(value.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = value.toDouble();
         return std::isfinite(d) ? QVariant(d) : QVariant();
     }
-    case QMetaType::QDateTime: return value.toDateTime().isValid() ? value : QVariant();
+    case QMetaType::QDateTime:
+        return storableDate(value.toDateTime()) ? value : QVariant();
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         QVariantList out;
         for (const QVariant &e : value.toList()) {
-            QVariant n = normalized(e);
+            QVariant n = normalizedAt(e, depth + 1);
             if (!n.isValid())
                 return {};
             out.append(n);
@@ -216,16 +253,19 @@ QVariant UserDefaults::normalized(const QVariant &value)
         QVariantMap out;
         const QVariantMap in = value.toMap();
         for (auto it = in.begin(); it != in.end(); ++it) {
-            QVariant n = normalized(it.value());
+            QVariant n = normalizedAt(it.value(), depth + 1);
             if (!n.isValid())
                 return {};
             out.insert(it.key(), n);
         }
         return out;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
+
+} // namespace
 
 QVariant UserDefaults::object(const QString &key) const
 {
@@ -268,8 +308,10 @@ std::optional<double> UserDefaults::number(const QString &key) const
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: return v.toDouble();
-    default: return std::nullopt;
+    case QMetaType::ULongLong:
+        return v.toDouble();
+    default:
+        return std::nullopt;
     }
 }
 
@@ -321,12 +363,20 @@ bool UserDefaults::set(const QString &key, const QVariant &value)
     }
     const QVariant n = normalized(value);
     if (!n.isValid()) {
-        m_log.error("Refused to store a value of an unsupported kind or a non-finite number for '%s'.", key);
+        m_log.error(
+            "Refused to store a value of an unsupported kind or a non-finite number for '%s'.",
+            key);
         return false;
     }
     if (approximateSize(n) > kMaxValueBytes) {
         m_log.error("Refused to store an oversized value for '%s'.", key);
         return false;
+    }
+    m_unreadable.remove(key);
+    auto it = m_values.find(key);
+    if (it != m_values.end() && it->typeId() == n.typeId() && *it == n) {
+        emit valueChanged(key);
+        return true; // nothing new to write
     }
     m_values.insert(key, n);
     scheduleWrite();
@@ -336,7 +386,9 @@ bool UserDefaults::set(const QString &key, const QVariant &value)
 
 void UserDefaults::remove(const QString &key)
 {
-    if (m_values.remove(key) == 0)
+    const bool hadUnreadable = m_unreadable.contains(key);
+    m_unreadable.remove(key);
+    if (m_values.remove(key) == 0 && !hadUnreadable)
         return;
     scheduleWrite();
     emit valueChanged(key);
@@ -367,13 +419,23 @@ void UserDefaults::scheduleWrite()
         flush();
         return;
     }
-    // One write for a burst: each change pushes the write to kWriteDelay after it.
-    if (m_pendingTask)
-        m_scheduler->cancel(m_pendingTask);
-    m_pendingTask = m_scheduler->after(kWriteDelay, this, [this] {
-        m_pendingTask = 0;
-        flush();
-    });
+    // One write for a burst: the pending write moves to kWriteDelay after the last change. The
+    // timer is not re-armed on every change (a colour drag changes a value per frame); when it
+    // fires early it waits for what is left.
+    m_lastChange = m_scheduler->clock().monotonic();
+    if (!m_pendingTask)
+        m_pendingTask = m_scheduler->after(kWriteDelay, this, [this] { writeWhenQuiet(); });
+}
+
+void UserDefaults::writeWhenQuiet()
+{
+    m_pendingTask = 0;
+    const double left = m_lastChange + kWriteDelay - m_scheduler->clock().monotonic();
+    if (left > 1e-6) {
+        m_pendingTask = m_scheduler->after(left, this, [this] { writeWhenQuiet(); });
+        return;
+    }
+    flush();
 }
 
 bool UserDefaults::flush()
@@ -385,6 +447,8 @@ bool UserDefaults::flush()
     if (m_filePath.isEmpty() || !m_dirty)
         return true;
     QJsonObject values;
+    for (auto it = m_unreadable.begin(); it != m_unreadable.end(); ++it)
+        values[it.key()] = it.value();
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         values[it.key()] = encode(it.value());
     QJsonObject root;
@@ -393,7 +457,7 @@ bool UserDefaults::flush()
 
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QFile::setPermissions(QFileInfo(m_filePath).absolutePath(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         m_log.error("Unable to write settings file '%s': %s", m_filePath, file.errorString());
@@ -406,6 +470,7 @@ bool UserDefaults::flush()
         return false;
     }
     m_dirty = false;
+    ++m_writeCount;
     return true;
 }
 
@@ -427,29 +492,35 @@ void UserDefaults::load()
         if (error.error != QJsonParseError::NoError)
             problem = error.errorString();
         else if (!doc.isObject()
-                 || doc.object().value(QStringLiteral("version")).toInt() != kFormatVersion
-                 || !doc.object().value(QStringLiteral("values")).isObject())
+            || doc.object().value(QStringLiteral("version")).toInt() != kFormatVersion
+            || !doc.object().value(QStringLiteral("values")).isObject())
             problem = QStringLiteral("not a settings file of this version");
         else
             values = doc.object().value(QStringLiteral("values")).toObject();
     }
     if (!problem.isEmpty()) {
         // Never overwrite what we cannot read: keep it for the user and start from defaults.
-        const QString aside = m_filePath + QStringLiteral(".unreadable-")
-                              + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const QString stem = m_filePath + QStringLiteral(".unreadable-")
+            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString aside = stem;
+        for (int n = 1; QFileInfo::exists(aside) && n < 1000; ++n)
+            aside = stem + QLatin1Char('-') + QString::number(n);
         const bool moved = QFile::rename(m_filePath, aside);
         m_log.error("Unable to read settings file '%s' (%s); %s '%s'.", m_filePath, problem,
-                    moved ? "moved it aside to" : "could not move it aside to", aside);
+            moved ? "moved it aside to" : "could not move it aside to", aside);
         if (!moved)
             m_filePath.clear(); // keep running in memory rather than overwrite it
         return;
     }
     for (auto it = values.begin(); it != values.end(); ++it) {
         QVariant v = decode(it.value());
-        if (v.isValid() && approximateSize(v) <= kMaxValueBytes)
+        if (v.isValid() && approximateSize(v) <= kMaxValueBytes) {
             m_values.insert(it.key(), v);
-        else
+        } else {
+            // Kept as it was so that writing the other values does not lose it.
+            m_unreadable.insert(it.key(), it.value());
             m_log.error("Ignored the unreadable stored value of '%s'.", it.key());
+        }
     }
 }
 

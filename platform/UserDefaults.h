@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -21,8 +22,10 @@ class Scheduler;
 //
 // With a file, the standard domain persists as JSON with type tags. A change is visible at once;
 // the file is written behind, once for a burst of changes, at most kWriteDelay after the last
-// change, and at flush() (call it when the program quits). An unreadable file is moved aside,
-// reported once, and the store starts empty.
+// change, and at flush(); a store with a file also flushes when the application is about to quit
+// (QuitSignals turns SIGTERM and SIGINT into such a quit). An unreadable file is moved aside,
+// reported once, and the store starts empty; a single unreadable value in a readable file is
+// reported, reads as absent, and is written back unchanged until the key is set or removed.
 class UserDefaults : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,8 @@ public:
     // would stall the main thread on every write.
     static constexpr qsizetype kMaxValueBytes = 4 * 1024 * 1024;
     static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+    // Arrays and dictionaries nest at most this deep.
+    static constexpr int kMaxDepth = 32;
 
     // In memory only.
     explicit UserDefaults(QObject *parent = nullptr);
@@ -49,8 +54,8 @@ public:
     // Typed reads: empty when absent or when the stored value is of another kind.
     std::optional<bool> boolean(const QString &key) const;
     std::optional<qint64> integer(const QString &key) const; // int64 or uint64 that fits
-    std::optional<double> real(const QString &key) const;    // double only
-    std::optional<double> number(const QString &key) const;  // any numeric kind
+    std::optional<double> real(const QString &key) const; // double only
+    std::optional<double> number(const QString &key) const; // any numeric kind
     std::optional<QString> string(const QString &key) const;
     std::optional<QByteArray> data(const QString &key) const;
     std::optional<QDateTime> date(const QString &key) const;
@@ -70,6 +75,8 @@ public:
     // Writes pending changes now. Returns false if the file could not be written.
     bool flush();
     bool hasPendingWrite() const { return m_dirty; }
+    // Files written so far by this instance.
+    quint64 writeCount() const { return m_writeCount; }
     QString filePath() const { return m_filePath; }
 
     // Normalises to the stored kinds (int → int64, float → double, string list → array), or
@@ -82,6 +89,7 @@ signals:
 private:
     void load();
     void scheduleWrite();
+    void writeWhenQuiet();
 
     QVariantMap m_values;
     QVariantMap m_global;
@@ -89,7 +97,10 @@ private:
     Scheduler *m_scheduler = nullptr;
     quint64 m_pendingTask = 0;
     bool m_dirty = false;
-    Logger m_log{QStringLiteral("UserDefaults")};
+    double m_lastChange = 0;
+    quint64 m_writeCount = 0;
+    QJsonObject m_unreadable;
+    Logger m_log {QStringLiteral("UserDefaults")};
 };
 
 } // namespace platform

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using platform::Logger;
 
 TEST(Logger, FormatsPrintfStyleWithTheLogExtensions)
@@ -20,6 +22,10 @@ TEST(Logger, FormatsPrintfStyleWithTheLogExtensions)
         {"[name] 5%", Logger::format("[%{public}s] 5%%", {QStringLiteral("name")})},
         {"missing <missing>", Logger::format("missing %s", {})},
         {"pi 3.14", Logger::format("pi %.2f", {3.14159})},
+        {"long -5 big 18446744073709551615", Logger::format("long %ld big %llu", {-5L, ~0ULL})},
+        {"char é bad \uFFFD", Logger::format("char %c bad %c", {0xE9, -1})},
+        {"'CircleGlow' 2.000000", Logger::format("'%{public}@' %Lf", {"CircleGlow", 2.0})},
+        {"nan inf", Logger::format("%.0f %.0f", {std::nan(""), HUGE_VAL})},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.actual, c.expected);
@@ -35,4 +41,18 @@ TEST(Logger, OutsideTextIsNeverAFormat)
     EXPECT_EQ(capture.records()[0].message, hostile);
     EXPECT_EQ(capture.records()[0].category, QStringLiteral("Test"));
     EXPECT_EQ(capture.records()[0].level, platform::LogLevel::Error);
+}
+
+TEST(Logger, ASinkMayLogWithoutDeadlocking)
+{
+    Logger log(QStringLiteral("Test"));
+    QStringList lines;
+    Logger::setSink([&](const platform::LogRecord &r) {
+        lines << r.message;
+        if (lines.size() == 1)
+            log.debug("nested");
+    });
+    log.info("outer %{bool}d", false);
+    Logger::setSink(nullptr);
+    EXPECT_EQ(lines, (QStringList {"outer false", "nested"}));
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using platform::UserDefaults;
@@ -20,17 +22,13 @@ struct StoreFixture : ::testing::Test
     QString path() const { return dir.path() + QStringLiteral("/lumaro/defaults.json"); }
 };
 
-int fileWrites(const QString &path)
-{
-    return QFile::exists(path) ? 1 : 0;
-}
-
 } // namespace
 
 TEST_F(StoreFixture, EveryKindRoundTripsThroughAFreshInstance)
 {
     const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7, 890), Qt::UTC);
-    const QVariantMap dict{{"a", QVariant(qint64(1))}, {"b", QVariantList{true, QStringLiteral("x")}}};
+    const QVariantMap dict {
+        {"a", QVariant(qint64(1))}, {"b", QVariantList {true, QStringLiteral("x")}}};
     {
         UserDefaults store(path(), &time);
         store.set("bool", true);
@@ -40,7 +38,7 @@ TEST_F(StoreFixture, EveryKindRoundTripsThroughAFreshInstance)
         store.set("string", QStringLiteral("héllo"));
         store.set("data", QByteArray("\x00\x01\xff", 3));
         store.set("date", when);
-        store.set("array", QVariantList{1.5, QStringLiteral("two")});
+        store.set("array", QVariantList {1.5, QStringLiteral("two")});
         store.set("dict", dict);
         store.flush();
     }
@@ -52,7 +50,7 @@ TEST_F(StoreFixture, EveryKindRoundTripsThroughAFreshInstance)
     EXPECT_EQ(again.string("string"), QStringLiteral("héllo"));
     EXPECT_EQ(again.data("data"), QByteArray("\x00\x01\xff", 3));
     EXPECT_EQ(again.date("date"), when);
-    EXPECT_EQ(again.array("array"), (QVariantList{1.5, QStringLiteral("two")}));
+    EXPECT_EQ(again.array("array"), (QVariantList {1.5, QStringLiteral("two")}));
     EXPECT_EQ(again.dictionary("dict")->value("b").toList().size(), 2);
     const auto perms = QFile::permissions(path());
     EXPECT_TRUE(perms & QFileDevice::ReadOwner && perms & QFileDevice::WriteOwner);
@@ -70,18 +68,29 @@ TEST_F(StoreFixture, AnotherKindIsNotAbsent)
     EXPECT_FALSE(store.contains("nan"));
 }
 
-TEST_F(StoreFixture, ABurstOfChangesIsOneWriteAfterTheLastChange)
+TEST_F(StoreFixture, ABurstOfChangesIsOneWriteWithinHalfASecondOfTheLastChange)
 {
     UserDefaults store(path(), &time);
-    for (int i = 0; i < 50; ++i) {
+    // A colour drag: a change every frame for two seconds.
+    for (int i = 0; i < 120; ++i) {
         store.set("colour", qint64(i));
-        time.advance(0.1);
+        EXPECT_EQ(store.integer("colour"), i) << "the value changes in memory at once";
+        time.advance(1.0 / 60.0);
     }
-    EXPECT_EQ(fileWrites(path()), 0) << "still within 0.5 s of the last change";
-    EXPECT_EQ(store.integer("colour"), 49) << "the value changes in memory at once";
-    time.advance(0.4);
-    EXPECT_EQ(fileWrites(path()), 1);
-    EXPECT_EQ(UserDefaults(path(), &time).integer("colour"), 49);
+    EXPECT_EQ(store.writeCount(), 0u);
+    EXPECT_FALSE(QFile::exists(path()));
+    const double lastChange = time.monotonic() - 1.0 / 60.0;
+    time.advance(lastChange + 0.5 - time.monotonic() - 0.001);
+    EXPECT_EQ(store.writeCount(), 0u);
+    time.advance(0.001);
+    EXPECT_EQ(store.writeCount(), 1u) << "written 0.5 s after the last change";
+    time.advance(5);
+    EXPECT_EQ(store.writeCount(), 1u);
+    EXPECT_EQ(UserDefaults(path(), &time).integer("colour"), 119);
+
+    store.set("colour", qint64(119));
+    time.advance(1);
+    EXPECT_EQ(store.writeCount(), 1u) << "setting the same value writes nothing";
 }
 
 TEST_F(StoreFixture, PendingChangesAreWrittenOnFlush)
@@ -120,4 +129,72 @@ TEST_F(StoreFixture, GlobalDomainIsReadBehindTheStandardOne)
     EXPECT_EQ(store.string("AppleInterfaceStyle"), QStringLiteral("Dark"));
     store.setGlobalValue("AppleInterfaceStyle", QVariant());
     EXPECT_FALSE(store.contains("AppleInterfaceStyle"));
+}
+
+TEST_F(StoreFixture, AnUnreadableValueIsReportedAndKeptInTheFile)
+{
+    QDir().mkpath(dir.path() + QStringLiteral("/lumaro"));
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"version": 1, "values": {
+        "good": {"t": "bool", "v": true},
+        "bad": {"t": "real", "v": "not a number"},
+        "future": {"t": "colour-v9", "v": [1, 2]}}})");
+    f.close();
+    platform::testing::LogCapture capture;
+    {
+        UserDefaults store(path(), &time);
+        EXPECT_EQ(store.boolean("good"), true);
+        EXPECT_FALSE(store.contains("bad"));
+        EXPECT_EQ(capture.messages("UserDefaults").size(), 2);
+        store.set("good", false);
+        store.remove("future");
+        store.flush();
+    }
+    QFile written(path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("not a number")) << "an unreadable value is not lost by a write";
+    EXPECT_FALSE(text.contains("colour-v9")) << "removing the key removes it";
+}
+
+TEST_F(StoreFixture, EachUnreadableFileGetsItsOwnPlaceAside)
+{
+    QDir().mkpath(dir.path() + QStringLiteral("/lumaro"));
+    for (int i = 0; i < 2; ++i) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(i == 0 ? "garbage one" : "[\"garbage two\"]");
+        f.close();
+        UserDefaults store(path(), &time);
+        store.set("after", true);
+        store.flush();
+    }
+    const QStringList aside = QDir(dir.path() + QStringLiteral("/lumaro"))
+                                  .entryList({QStringLiteral("defaults.json.unreadable-*")});
+    EXPECT_EQ(aside.size(), 2);
+    EXPECT_EQ(UserDefaults(path(), &time).boolean("after"), true);
+}
+
+TEST_F(StoreFixture, ValuesThatCannotBeReadBackAreRefused)
+{
+    UserDefaults store;
+    platform::testing::LogCapture capture;
+    QVariant deep = QVariantList {1};
+    for (int i = 0; i < 40; ++i)
+        deep = QVariantList {deep};
+    const QVariant refused[] = {
+        deep,
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(),
+        QVariantList {1.0, std::numeric_limits<double>::infinity()},
+        QVariant::fromValue(QObject::staticMetaObject.className()),
+        QByteArray(UserDefaults::kMaxValueBytes + 1, 'x'),
+    };
+    for (const QVariant &v : refused) {
+        EXPECT_FALSE(store.set("k", v)) << v.typeName();
+        EXPECT_FALSE(store.contains("k"));
+    }
+    EXPECT_EQ(capture.messages("UserDefaults", platform::LogLevel::Error).size(),
+        int(std::size(refused)));
 }

@@ -1,0 +1,55 @@
+#include "platform/desktop/QuitSignals.h"
+#include "platform/UserDefaults.h"
+#include "platform/testing/VirtualTime.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+// SIGTERM and SIGINT end the main loop in order, and the defaults store writes what is pending
+// on the way out.
+TEST(QuitSignals, TerminationQuitsInOrderAndPendingSettingsAreWritten)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/defaults.json");
+        platform::testing::VirtualTime time; // never advanced: only quitting can write
+        platform::UserDefaults store(path, &time);
+        platform::QuitSignals quitSignals;
+        ASSERT_TRUE(quitSignals.isInstalled());
+        QSignalSpy requested(&quitSignals, &platform::QuitSignals::quitRequested);
+
+        store.set("isEnabled", true);
+        EXPECT_TRUE(store.hasPendingWrite());
+        QMetaObject::invokeMethod(
+            qApp, [sig] { ::raise(sig); }, Qt::QueuedConnection);
+        QTimer guard;
+        bool timedOut = false;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        guard.start(5000);
+        QCoreApplication::exec();
+        EXPECT_FALSE(timedOut);
+        ASSERT_EQ(requested.count(), 1);
+        EXPECT_EQ(requested[0][0].toInt(), sig);
+        EXPECT_FALSE(store.hasPendingWrite());
+        EXPECT_EQ(platform::UserDefaults(path, &time).boolean("isEnabled"), true);
+    }
+}
+
+TEST(QuitSignals, OnlyOneInstanceHandlesTheSignals)
+{
+    platform::QuitSignals first;
+    platform::QuitSignals second;
+    EXPECT_TRUE(first.isInstalled());
+    EXPECT_FALSE(second.isInstalled());
+}

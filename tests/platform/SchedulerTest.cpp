@@ -1,0 +1,93 @@
+#include "platform/Scheduler.h"
+#include "platform/WorkerQueue.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+
+using platform::QtScheduler;
+
+TEST(QtScheduler, IntervalsNeverRunEarlyAndRepeatingOnesCannotSpin)
+{
+    struct Case
+    {
+        double seconds;
+        bool repeating;
+        int expected;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {0, false, 0},
+        {0, true, 1},
+        {0.075, false, 75},
+        {0.0166, false, 17},
+        {0.0004, false, 1},
+        {-1, false, 0},
+        {std::nan(""), true, 1},
+        {inf, false, std::numeric_limits<int>::max()},
+        {1e12, false, std::numeric_limits<int>::max()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QtScheduler::intervalMilliseconds(c.seconds, c.repeating), c.expected)
+            << c.seconds;
+}
+
+TEST(QtScheduler, RunsLaterOnItsThreadAndDropsWorkOfAGoneContext)
+{
+    QtScheduler scheduler;
+    int runs = 0;
+    scheduler.async(nullptr, [&] { ++runs; });
+    EXPECT_EQ(runs, 0) << "never inline";
+    auto *owner = new QObject;
+    scheduler.async(owner, [&] { runs += 100; });
+    delete owner;
+    const auto cancelled = scheduler.after(0.001, nullptr, [&] { runs += 1000; });
+    scheduler.cancel(cancelled);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs >= 1; }, 2000));
+    QTest::qWait(20);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(QtScheduler, WorkScheduledFromAnotherThreadRunsOnTheSchedulersThread)
+{
+    QtScheduler scheduler;
+    std::atomic<QThread *> ranOn {nullptr};
+    std::atomic<int> runs {0};
+    platform::TaskId toCancel = 0;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        scheduler.after(0.01, nullptr, [&] {
+            ranOn = QThread::currentThread();
+            ++runs;
+        });
+        toCancel = scheduler.after(0.01, nullptr, [&] { runs += 100; });
+        scheduler.cancel(toCancel);
+    }));
+    thread->start();
+    thread->wait();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs >= 1; }, 2000));
+    QTest::qWait(30);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ranOn.load(), QThread::currentThread());
+    EXPECT_FALSE(scheduler.isPending(toCancel));
+}
+
+TEST(WorkerQueue, RunsRepeatingWorkOnItsOwnThreadUntilCancelled)
+{
+    platform::WorkerQueue queue;
+    std::atomic<int> ticks {0};
+    std::atomic<bool> offMain {true};
+    QThread *main = QThread::currentThread();
+    const auto id = queue.every(0.002, nullptr, [&] {
+        offMain = offMain && QThread::currentThread() != main;
+        ++ticks;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 2000));
+    queue.cancel(id);
+    EXPECT_FALSE(queue.isPending(id));
+    EXPECT_TRUE(offMain);
+}
