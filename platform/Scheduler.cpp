@@ -33,10 +33,14 @@ QtScheduler::QtScheduler(QObject *parent) : QObject(parent)
 
 QtScheduler::~QtScheduler()
 {
-    QMutexLocker lock(&m_mutex);
-    for (auto &[id, entry] : m_tasks)
+    // Deleted outside the lock: what the work captured may cancel tasks as it goes.
+    std::unordered_map<TaskId, Entry *> tasks;
+    {
+        QMutexLocker lock(&m_mutex);
+        tasks.swap(m_tasks);
+    }
+    for (auto &[id, entry] : tasks)
         delete entry;
-    m_tasks.clear();
 }
 
 int QtScheduler::intervalMilliseconds(double seconds, bool repeating)
