@@ -83,11 +83,13 @@ SettingsHotKeyPicker::SettingsHotKeyPicker(HotKeyHelperModel &model, QWidget *pa
         auto *cap = new QToolButton(m_panel);
         cap->setAutoRaise(true);
         cap->setText(QString::fromLatin1(kCaps[i].linuxName));
+        cap->setAccessibleName(cap->text());
         const CatalogImage image = Image::libraryAsset(QString::fromLatin1(kCaps[i].imageName));
         if (!image.isNull()) {
             cap->setIcon(QIcon(image.pixmap(QSizeF(32, 32), devicePixelRatioF())));
             cap->setIconSize(QSize(32, 32));
-            cap->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            // The cap image carries the key's name; the text stays for accessibility.
+            cap->setToolButtonStyle(Qt::ToolButtonIconOnly);
         } else {
             cap->setToolButtonStyle(Qt::ToolButtonTextOnly);
         }
