@@ -10,8 +10,9 @@ namespace platform {
 
 // A serial queue of its own: a QThread with a QtScheduler living in it. Work runs on that thread
 // in order of deadline; scheduling and cancelling are safe from any thread. Destroying the queue
-// drops what has not started and waits for what runs. Keep model state on the main thread: work
-// here hands its results back through the main Scheduler.
+// drops what has not started and waits for what runs, so destroy it from another thread than its
+// own. Keep model state on the main thread: work here hands its results back through the main
+// Scheduler.
 class WorkerQueue final : public Scheduler
 {
 public:
