@@ -1,5 +1,6 @@
 #include "engine/src/CursorSettings.h"
 
+#include "Kestrin/foundation/Lindra.h"
 #include "platform/UserDefaults.h"
 
 #include <cmath>
@@ -66,6 +67,27 @@ const char *magnifyingScaleFactorText(MagnifyingScale scale)
         return "20";
     }
     return "";
+}
+
+QString title(CircleShape shape)
+{
+    return kestrin::localized(
+        QString::fromLatin1(titleKey(shape)), kestrin::Lindra::LocalizationTable::common);
+}
+
+QString title(CircleLength length)
+{
+    return kestrin::localized(
+        QString::fromLatin1(titleKey(length)), kestrin::Lindra::LocalizationTable::common);
+}
+
+QString title(MagnifyingScale scale)
+{
+    // The factor and the sign are not localised.
+    return kestrin::localized(
+               QString::fromLatin1(titleKey(scale)), kestrin::Lindra::LocalizationTable::lumaro)
+        + QStringLiteral(" (") + QString::fromLatin1(magnifyingScaleFactorText(scale))
+        + QChar(0x200A) + QChar(0x00D7) + QLatin1Char(')');
 }
 
 std::span<const std::uint64_t> acceptedFlags(ModifierKey key)

@@ -223,6 +223,13 @@ int roundedCapturedEdge(MagnifierLength length);
 // "1.5", "2", … : the magnification shown in the scale picker's titles.
 const char *magnifyingScaleFactorText(MagnifyingScale scale);
 
+// Localised titles of the pickers: shapes and lengths from the library's common table, scales
+// from the application's table followed by " (", the factor,
+// a hair space, "×" and ")".
+QString title(CircleShape shape);
+QString title(CircleLength length);
+QString title(MagnifyingScale scale);
+
 // The flags words that count as the magnifier key held alone. Left and right variants accept
 // either physical key.
 std::span<const std::uint64_t> acceptedFlags(ModifierKey key);

@@ -29,19 +29,24 @@ using platform::InputEvent;
 using platform::withAnimation;
 namespace mask = platform::eventmask;
 
-const Animation CursorModel::kHideFadeOutAnimation = Animation::timingCurve(0.95, 0.05, 0.795, 0.035, 0.34);
-const Animation CursorModel::kHideFadeInAnimation = Animation::timingCurve(0.645, 0.045, 0.355, 1.0, 0.24);
+const Animation CursorModel::kHideFadeOutAnimation
+    = Animation::timingCurve(0.95, 0.05, 0.795, 0.035, 0.34);
+const Animation CursorModel::kHideFadeInAnimation
+    = Animation::timingCurve(0.645, 0.045, 0.355, 1.0, 0.24);
 const Animation CursorModel::kPulseAnimation = Animation::timingCurve(0.83, 0.0, 0.17, 1.0, 0.4);
 
 const QString CursorModel::kIsEnabledHasChanged = QStringLiteral("isEnabledHasChanged");
 const QString CursorModel::kDockMenuToggleAction = QStringLiteral("dockMenuToggleAction");
 const QString CursorModel::kDockMenuSettingsAction = QStringLiteral("dockMenuSettingsAction");
 const QString CursorModel::kDockMenuAboutAction = QStringLiteral("dockMenuAboutAction");
-const QString CursorModel::kTurnOnIntentReceived = QStringLiteral("TurnOnIntentReceivedNotification");
-const QString CursorModel::kTurnOffIntentReceived = QStringLiteral("TurnOffIntentReceivedNotification");
+const QString CursorModel::kTurnOnIntentReceived
+    = QStringLiteral("TurnOnIntentReceivedNotification");
+const QString CursorModel::kTurnOffIntentReceived
+    = QStringLiteral("TurnOffIntentReceivedNotification");
 const QString CursorModel::kEnableMenuItemIdentifier = QStringLiteral("enableMenuItem");
 const QString CursorModel::kCursorWindowIdentifier = QStringLiteral("CursorNSWindow");
-const QString CursorModel::kCursorWindowContentIdentifier = QStringLiteral("CursorWindowContentView");
+const QString CursorModel::kCursorWindowContentIdentifier
+    = QStringLiteral("CursorWindowContentView");
 
 namespace {
 
@@ -67,15 +72,13 @@ const QString kOnboardingWindowUrl = QStringLiteral("lumaro://onboardingWindow")
 bool isButtonDown(EventType t)
 {
     return t == EventType::LeftMouseDown || t == EventType::RightMouseDown
-           || t == EventType::OtherMouseDown;
+        || t == EventType::OtherMouseDown;
 }
 
 } // namespace
 
 CursorModel::CursorModel(const CursorModelEnvironment &environment, QObject *parent)
-    : QObject(parent),
-      m_env(environment),
-      m_clock(environment.scheduler->clock()),
+    : QObject(parent), m_env(environment), m_clock(environment.scheduler->clock()),
       m_appLauncherIdentifier(environment.appLauncherIdentifier),
       m_autostart(loadAutostart(*environment.defaults)),
       m_appDisplayModeHelper(*environment.presence),
@@ -99,12 +102,12 @@ CursorModel::CursorModel(const CursorModelEnvironment &environment, QObject *par
             return Color::fixed(*color);
         return fallback;
     };
-    m_primaryCursorColor = storedColor(keys::kPrimaryCursorColor,
-                                       Color::named(QStringLiteral("turquoise")));
-    m_leftClickCursorColor = storedColor(keys::kLeftClickCursorColor,
-                                         Color::fixed(QColor::fromRgbF(0.23f, 0.33f, 0.97f, 1.0f)));
-    m_rightClickCursorColor = storedColor(keys::kRightClickCursorColor,
-                                          Color::fixed(QColor::fromRgbF(0.91f, 0.0f, 0.26f, 1.0f)));
+    m_primaryCursorColor
+        = storedColor(keys::kPrimaryCursorColor, Color::named(QStringLiteral("turquoise")));
+    m_leftClickCursorColor = storedColor(
+        keys::kLeftClickCursorColor, Color::fixed(QColor::fromRgbF(0.23f, 0.33f, 0.97f, 1.0f)));
+    m_rightClickCursorColor = storedColor(
+        keys::kRightClickCursorColor, Color::fixed(QColor::fromRgbF(0.91f, 0.0f, 0.26f, 1.0f)));
     m_primaryCursorColorUsesAccent = loadFlag(defaults, keys::kPrimaryCursorColorUsesAccent, true);
     m_leftClickCursorColorEnabled = loadFlag(defaults, keys::kLeftClickCursorColorEnabled, true);
     m_rightClickCursorColorEnabled = loadFlag(defaults, keys::kRightClickCursorColorEnabled, true);
@@ -151,8 +154,8 @@ bool CursorModel::loadAutostart(const platform::UserDefaults &defaults)
     return loadFlag(defaults, keys::kAutostart, false);
 }
 
-CursorModel::AppDisplayMode CursorModel::loadAppDisplayMode(const platform::UserDefaults &defaults,
-                                                            const platform::Logger &log)
+CursorModel::AppDisplayMode CursorModel::loadAppDisplayMode(
+    const platform::UserDefaults &defaults, const platform::Logger &log)
 {
     const auto raw = defaults.integer(QString::fromLatin1(keys::kAppDisplayMode));
     if (!raw)
@@ -166,8 +169,8 @@ CursorModel::AppDisplayMode CursorModel::loadAppDisplayMode(const platform::User
         // Every launch starts with a status item, so the program stays reachable.
         return AppDisplayMode::statusBarAndDock;
     default:
-        log.fault("AppDisplayMode: Unable to determine app display mode for stored value '%ld'.",
-                  *raw);
+        log.fault(
+            "AppDisplayMode: Unable to determine app display mode for stored value '%ld'.", *raw);
         return AppDisplayMode::statusBarOnly;
     }
 }
@@ -175,9 +178,9 @@ CursorModel::AppDisplayMode CursorModel::loadAppDisplayMode(const platform::User
 const QString &CursorModel::settingsWindowTitle()
 {
     static const QString title = platform::BundleInfo::main().name.value_or(QStringLiteral("–"))
-                                 + QChar(0x00A0)
-                                 + kestrin::localized(QStringLiteral("settings"),
-                                                      kestrin::Lindra::LocalizationTable::common);
+        + QChar(0x00A0)
+        + kestrin::localized(
+            QStringLiteral("settings"), kestrin::Lindra::LocalizationTable::common);
     return title;
 }
 
@@ -229,10 +232,10 @@ void CursorModel::observeNotifications()
         if (m_env.statusBar)
             m_env.statusBar->menuAboutAction();
     });
-    center.addObserver(kTurnOnIntentReceived, this,
-                       [this](const QVariant &) { turnOnTaskIntentAction(); });
-    center.addObserver(kTurnOffIntentReceived, this,
-                       [this](const QVariant &) { turnOffTaskIntentAction(); });
+    center.addObserver(
+        kTurnOnIntentReceived, this, [this](const QVariant &) { turnOnTaskIntentAction(); });
+    center.addObserver(
+        kTurnOffIntentReceived, this, [this](const QVariant &) { turnOffTaskIntentAction(); });
 }
 
 void CursorModel::installMonitors()
@@ -241,8 +244,8 @@ void CursorModel::installMonitors()
     auto moved = [this](const InputEvent &e) { pointerMoved(e); };
     auto button = [this](const InputEvent &e) { buttonEvent(e); };
     auto flags = [this](const InputEvent &e) { modifierFlagsChanged(e); };
-    events.addLocalMonitor(mask::kMouseMoved, this,
-                           [this](const InputEvent &e) { pointerMoved(e, false); });
+    events.addLocalMonitor(
+        mask::kMouseMoved, this, [this](const InputEvent &e) { pointerMoved(e, false); });
     events.addGlobalMonitor(mask::kMouseMoved, this, moved);
     events.addGlobalMonitor(mask::kLeftMouseDragged, this, moved);
     events.addGlobalMonitor(mask::kOtherMouseDragged, this, moved);
@@ -270,7 +273,8 @@ void CursorModel::decideOnboarding()
     if (presentOnboarding)
         m_env.workspace->open(QUrl(kOnboardingWindowUrl));
     else
-        m_env.storeHelper->requestReviewAfterDelay(false, m_clock.monotonic() + kReviewRequestDelay);
+        m_env.storeHelper->requestReviewAfterDelay(
+            false, m_clock.monotonic() + kReviewRequestDelay);
 }
 
 void CursorModel::recordLaunch()
@@ -297,8 +301,8 @@ void CursorModel::registerHotKey()
     // registration would drop the new grab with it.
     m_activeHotKey.reset();
     if (modifiers != 0 && key && m_env.hotKeys) {
-        m_activeHotKey = std::make_unique<hotkey::HotKey>(*m_env.hotKeys,
-                                                          hotkey::KeyCombo(*key, modifiers));
+        m_activeHotKey
+            = std::make_unique<hotkey::HotKey>(*m_env.hotKeys, hotkey::KeyCombo(*key, modifiers));
         m_activeHotKey->setKeyDownHandler([this] { toggleIsEnabled(); });
     }
     if (m_env.statusBar && m_env.statusBar->hasMenu())
@@ -353,15 +357,16 @@ void CursorModel::showCursorWindow()
     m_env.presence->activate(true);
 }
 
-// Following the pointer -----------------------------------------------------------------------------
+// Following the pointer
+// -----------------------------------------------------------------------------
 
 QRectF CursorModel::centredFrame(QPointF location) const
 {
-    const QSizeF size = m_contentInstalled ? QSizeF(roundedCapturedEdge(m_magnifierLength),
-                                                    roundedCapturedEdge(m_magnifierLength))
-                                           : m_overlay->frame().size();
-    return QRectF(QPointF(location.x() - size.width() * 0.5, location.y() - size.height() * 0.5),
-                  size);
+    const QSizeF size = m_contentInstalled
+        ? QSizeF(roundedCapturedEdge(m_magnifierLength), roundedCapturedEdge(m_magnifierLength))
+        : m_overlay->frame().size();
+    return QRectF(
+        QPointF(location.x() - size.width() * 0.5, location.y() - size.height() * 0.5), size);
 }
 
 void CursorModel::centreCursorWindow()
@@ -448,7 +453,7 @@ void CursorModel::buttonEvent(const InputEvent &event)
             return;
         if (m_clickBehavior == ClickBehavior::displayAnimated)
             withAnimation(pressAnimation(m_clickUsesPerspective),
-                          [this, button] { setPressed(button, true); });
+                [this, button] { setPressed(button, true); });
         else
             setPressed(button, true);
         return;
@@ -456,15 +461,15 @@ void CursorModel::buttonEvent(const InputEvent &event)
     if (!pressedFlag(button))
         return;
     const bool animated = m_clickBehavior == ClickBehavior::displayAnimated;
-    m_env.scheduler->after(m_mouseUpDelay, this,
-                           [this, button, animated] { release(button, animated); });
+    m_env.scheduler->after(
+        m_mouseUpDelay, this, [this, button, animated] { release(button, animated); });
 }
 
 void CursorModel::release(Button button, bool animated)
 {
     if (animated)
         withAnimation(releaseAnimation(m_clickUsesPerspective),
-                      [this, button] { setPressed(button, false); });
+            [this, button] { setPressed(button, false); });
     else
         setPressed(button, false);
 }
@@ -506,8 +511,8 @@ void CursorModel::updateTimer()
 
 void CursorModel::extendHideDate()
 {
-    const double delay = m_hideBehavior == HideBehavior::whenResting ? kRestingHideDelay
-                                                                       : kMovingHideDelay;
+    const double delay
+        = m_hideBehavior == HideBehavior::whenResting ? kRestingHideDelay : kMovingHideDelay;
     const double deadline = m_clock.monotonic() + delay;
     if (deadline != m_hideDate) {
         m_hideDate = deadline;
@@ -716,7 +721,7 @@ void CursorModel::setAppDisplayMode(AppDisplayMode mode)
     const bool changed = m_appDisplayMode != mode;
     m_appDisplayMode = mode;
     m_env.defaults->set(QString::fromLatin1(keys::kAppDisplayMode),
-                        qint64(kestrin::AppDisplayModeHelper::rawValue(mode)));
+        qint64(kestrin::AppDisplayModeHelper::rawValue(mode)));
     if (changed)
         emit appDisplayModeChanged(mode);
     m_appDisplayModeHelper.applyDisplayMode(mode);
@@ -738,8 +743,8 @@ void CursorModel::assignSetting(E &member, E value, void (CursorModel::*changed)
         emit(this->*changed)(value);
 }
 
-void CursorModel::assignFlag(bool &member, bool value, const char *key,
-                             void (CursorModel::*changed)(bool))
+void CursorModel::assignFlag(
+    bool &member, bool value, const char *key, void (CursorModel::*changed)(bool))
 {
     const bool differs = member != value;
     member = value;
@@ -749,12 +754,13 @@ void CursorModel::assignFlag(bool &member, bool value, const char *key,
     countSecondaryAction();
 }
 
-void CursorModel::assignColor(Color &member, const Color &value, const char *key,
-                              void (CursorModel::*changed)())
+void CursorModel::assignColor(
+    Color &member, const Color &value, const char *key, void (CursorModel::*changed)())
 {
     const bool differs = !(member == value);
     member = value;
-    kestrin::UserDefaultsStorage::setColor(*m_env.defaults, value.resolve(), QString::fromLatin1(key));
+    kestrin::UserDefaultsStorage::setColor(
+        *m_env.defaults, value.resolve(), QString::fromLatin1(key));
     if (differs)
         emit(this->*changed)();
     countSecondaryAction();
@@ -801,7 +807,7 @@ void CursorModel::setClickBehavior(ClickBehavior value)
 void CursorModel::setClickUsesPerspective(bool value)
 {
     assignFlag(m_clickUsesPerspective, value, keys::kClickUsesPerspective,
-               &CursorModel::clickUsesPerspectiveChanged);
+        &CursorModel::clickUsesPerspectiveChanged);
 }
 
 void CursorModel::setHideBehavior(HideBehavior value)
@@ -820,37 +826,37 @@ void CursorModel::setPulseBehavior(PulseBehavior value)
 void CursorModel::setPrimaryCursorColor(const Color &color)
 {
     assignColor(m_primaryCursorColor, color, keys::kPrimaryCursorColor,
-                &CursorModel::primaryCursorColorChanged);
+        &CursorModel::primaryCursorColorChanged);
 }
 
 void CursorModel::setLeftClickCursorColor(const Color &color)
 {
     assignColor(m_leftClickCursorColor, color, keys::kLeftClickCursorColor,
-                &CursorModel::leftClickCursorColorChanged);
+        &CursorModel::leftClickCursorColorChanged);
 }
 
 void CursorModel::setRightClickCursorColor(const Color &color)
 {
     assignColor(m_rightClickCursorColor, color, keys::kRightClickCursorColor,
-                &CursorModel::rightClickCursorColorChanged);
+        &CursorModel::rightClickCursorColorChanged);
 }
 
 void CursorModel::setPrimaryCursorColorUsesAccent(bool value)
 {
     assignFlag(m_primaryCursorColorUsesAccent, value, keys::kPrimaryCursorColorUsesAccent,
-               &CursorModel::primaryCursorColorUsesAccentChanged);
+        &CursorModel::primaryCursorColorUsesAccentChanged);
 }
 
 void CursorModel::setLeftClickCursorColorEnabled(bool value)
 {
     assignFlag(m_leftClickCursorColorEnabled, value, keys::kLeftClickCursorColorEnabled,
-               &CursorModel::leftClickCursorColorEnabledChanged);
+        &CursorModel::leftClickCursorColorEnabledChanged);
 }
 
 void CursorModel::setRightClickCursorColorEnabled(bool value)
 {
     assignFlag(m_rightClickCursorColorEnabled, value, keys::kRightClickCursorColorEnabled,
-               &CursorModel::rightClickCursorColorEnabledChanged);
+        &CursorModel::rightClickCursorColorEnabledChanged);
 }
 
 void CursorModel::setMagnifierLength(MagnifierLength value)
@@ -884,7 +890,7 @@ void CursorModel::setMagnifierKey(ModifierKey value)
 void CursorModel::setMagnifierDisabled(bool value)
 {
     assignFlag(m_magnifierDisabled, value, keys::kMagnifierDisabled,
-               &CursorModel::magnifierDisabledChanged);
+        &CursorModel::magnifierDisabledChanged);
 }
 
 void CursorModel::setCurrentBackingScaleFactor(double factor)

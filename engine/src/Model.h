@@ -76,16 +76,16 @@ class CursorModel : public QObject
     Q_PROPERTY(bool rightMouseDown READ rightMouseDown NOTIFY rightMouseDownChanged)
     Q_PROPERTY(bool otherMouseDown READ otherMouseDown NOTIFY otherMouseDownChanged)
     Q_PROPERTY(bool clickUsesPerspective READ clickUsesPerspective WRITE setClickUsesPerspective
-                   NOTIFY clickUsesPerspectiveChanged)
+            NOTIFY clickUsesPerspectiveChanged)
     Q_PROPERTY(bool cursorHidden READ cursorHidden NOTIFY cursorHiddenChanged)
     Q_PROPERTY(bool gainAttention READ gainAttention NOTIFY gainAttentionChanged)
     Q_PROPERTY(bool magnifierKeyDown READ magnifierKeyDown NOTIFY magnifierKeyDownChanged)
     Q_PROPERTY(bool magnifierDisabled READ magnifierDisabled WRITE setMagnifierDisabled NOTIFY
-                   magnifierDisabledChanged)
+            magnifierDisabledChanged)
     Q_PROPERTY(double magnifyLayerContentScale READ magnifyLayerContentScale NOTIFY
-                   magnifyLayerContentScaleChanged)
+            magnifyLayerContentScaleChanged)
     Q_PROPERTY(double currentBackingScaleFactor READ currentBackingScaleFactor WRITE
-                   setCurrentBackingScaleFactor NOTIFY currentBackingScaleFactorChanged)
+            setCurrentBackingScaleFactor NOTIFY currentBackingScaleFactorChanged)
 
 public:
     using AppDisplayMode = kestrin::AppDisplayMode;
@@ -101,14 +101,14 @@ public:
     static constexpr double kReviewRequestDelay = 2.0;
     static constexpr double kFrameInterval = 1.0 / 60.0;
 
-    static const QString kIsEnabledHasChanged;       // "isEnabledHasChanged"
-    static const QString kDockMenuToggleAction;      // "dockMenuToggleAction"
-    static const QString kDockMenuSettingsAction;    // "dockMenuSettingsAction"
-    static const QString kDockMenuAboutAction;       // "dockMenuAboutAction"
-    static const QString kTurnOnIntentReceived;      // "TurnOnIntentReceivedNotification"
-    static const QString kTurnOffIntentReceived;     // "TurnOffIntentReceivedNotification"
-    static const QString kEnableMenuItemIdentifier;  // "enableMenuItem"
-    static const QString kCursorWindowIdentifier;    // "CursorNSWindow"
+    static const QString kIsEnabledHasChanged; // "isEnabledHasChanged"
+    static const QString kDockMenuToggleAction; // "dockMenuToggleAction"
+    static const QString kDockMenuSettingsAction; // "dockMenuSettingsAction"
+    static const QString kDockMenuAboutAction; // "dockMenuAboutAction"
+    static const QString kTurnOnIntentReceived; // "TurnOnIntentReceivedNotification"
+    static const QString kTurnOffIntentReceived; // "TurnOffIntentReceivedNotification"
+    static const QString kEnableMenuItemIdentifier; // "enableMenuItem"
+    static const QString kCursorWindowIdentifier; // "CursorNSWindow"
     static const QString kCursorWindowContentIdentifier; // "CursorWindowContentView"
 
     // Runs the whole start-up: settings, hot key, observers, monitors, onboarding or review,
@@ -119,8 +119,8 @@ public:
     // Stored flags and mode read fresh from the store.
     static bool loadIsEnabled(const platform::UserDefaults &defaults);
     static bool loadAutostart(const platform::UserDefaults &defaults);
-    static AppDisplayMode loadAppDisplayMode(const platform::UserDefaults &defaults,
-                                             const platform::Logger &log);
+    static AppDisplayMode loadAppDisplayMode(
+        const platform::UserDefaults &defaults, const platform::Logger &log);
     // The application name, a no-break space and the localised "settings".
     static const QString &settingsWindowTitle();
     static bool isSettingsWindowVisible();
@@ -261,10 +261,9 @@ private:
 
     template<typename E>
     void assignSetting(E &member, E value, void (CursorModel::*changed)(E));
-    void assignFlag(bool &member, bool value, const char *key,
-                    void (CursorModel::*changed)(bool));
-    void assignColor(Color &member, const Color &value, const char *key,
-                     void (CursorModel::*changed)());
+    void assignFlag(bool &member, bool value, const char *key, void (CursorModel::*changed)(bool));
+    void assignColor(
+        Color &member, const Color &value, const char *key, void (CursorModel::*changed)());
     void countSecondaryAction();
     void countPrimaryAction();
 
@@ -292,7 +291,7 @@ private:
 
     CursorModelEnvironment m_env;
     const platform::Clock &m_clock;
-    platform::Logger m_log{QStringLiteral("CursorModel")};
+    platform::Logger m_log {QStringLiteral("CursorModel")};
 
     QString m_appLauncherIdentifier;
     bool m_autostart = false;
