@@ -225,3 +225,17 @@ TEST(HotKeysControllerLifetime, ControllerGoingFirstDetachesLiveHotKeys)
     key.setIsPaused(true); // detached: no crash, nothing to do
     key.setIsPaused(false);
 }
+
+TEST(GlobalHotKeyBackendChoice, WithoutX11EveryRegistrationIsRefusedQuietly)
+{
+    // Unit tests run on the offscreen platform.
+    const auto backend = platform::createGlobalHotKeyBackend();
+    ASSERT_TRUE(backend);
+    EXPECT_FALSE(backend->isAvailable());
+    HotKeysController controller(*backend);
+    int downs = 0;
+    HotKey key(controller, Key::m, modifier::kCommand, [&] { ++downs; });
+    ASSERT_TRUE(controller.box(key));
+    EXPECT_EQ(controller.box(key)->carbonEventHotKey, 0u);
+    EXPECT_FALSE(controller.hasEventHandler());
+}
