@@ -1,4 +1,5 @@
 #include "Kestrin/hotkeymodel/SettingsHotKeyPicker.h"
+#include "Kestrin/foundation/Lindra.h"
 #include "Kestrin/hotkeymodel/HotKeyHelperModel.h"
 #include "platform/UserDefaults.h"
 #include "platform/testing/VirtualTime.h"
@@ -31,11 +32,6 @@ protected:
     int reports = 0;
 };
 
-QString suffixOf(const SettingsHotKeyPicker &picker, const QString &hotKey)
-{
-    return picker.descriptionText().mid(hotKey.size() + 1);
-}
-
 } // namespace
 
 TEST_F(SettingsHotKeyPickerTest, NoModifierOn)
@@ -66,7 +62,10 @@ TEST_F(SettingsHotKeyPickerTest, CapsShowLinuxNamesAndToggleTheModel)
     EXPECT_DOUBLE_EQ(picker.capOpacity(Cap::shift), 0.5);
     EXPECT_DOUBLE_EQ(picker.panelOpacity(), 1.0);
     EXPECT_TRUE(picker.characterMenu()->isEnabled());
-    EXPECT_TRUE(picker.descriptionText().startsWith("Super+M "));
+    EXPECT_EQ(picker.descriptionText(),
+        "Super+M "
+            + kestrin::localized(
+                "will_turn_the_app_on_or_off", kestrin::Lindra::LocalizationTable::common));
     EXPECT_TRUE(picker.descriptionLabel()->text().contains("<b>Super+M</b>"));
     EXPECT_EQ(reports, 0);
     time.advance(0.5);
