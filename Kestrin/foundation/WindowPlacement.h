@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/desktop/Screens.h"
+
+#include <QRectF>
+
+#include <optional>
+
+class QWidget;
+
+namespace kestrin {
+
+// Top-level windows in global points (bottom-left origin, y up), through the screens service's
+// one conversion. The frame includes the window manager's decorations, as a window frame does.
+struct WindowPlacement
+{
+    static QRectF frame(const QWidget *window, const platform::Screens &screens);
+    static void setFrame(QWidget *window, const QRectF &frame, const platform::Screens &screens);
+    // The screen holding the window's centre (the nearest one when between screens).
+    static std::optional<platform::Screen> screenOf(
+        const QWidget *window, const platform::Screens &screens);
+};
+
+} // namespace kestrin
