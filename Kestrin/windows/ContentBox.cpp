@@ -1,0 +1,232 @@
+#include "Kestrin/windows/ContentBox.h"
+
+#include "Kestrin/foundation/ContinuousCorners.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <array>
+
+namespace kestrin {
+
+namespace {
+
+struct RimRow
+{
+    BackgroundLevelColor level;
+    double lightTop, lightBottom, darkTop, darkBottom;
+};
+
+constexpr std::array<RimRow, 5> kRest {{
+    {BackgroundLevelColor::primary, 0.07, 0.10, 0.11, 0.15},
+    {BackgroundLevelColor::secondary, 0.09, 0.15, 0.07, 0.11},
+    {BackgroundLevelColor::tertiary, 0.06, 0.08, 0.08, 0.10},
+    {BackgroundLevelColor::quaternary, 0.07, 0.10, 0.11, 0.15},
+    {BackgroundLevelColor::quinternary, 0.07, 0.10, 0.11, 0.15},
+}};
+
+constexpr std::array<RimRow, 5> kHover {{
+    {BackgroundLevelColor::primary, 0.16, 0.20, 0.14, 0.22},
+    {BackgroundLevelColor::secondary, 0.16, 0.20, 0.12, 0.15},
+    {BackgroundLevelColor::tertiary, 0.16, 0.20, 0.12, 0.15},
+    {BackgroundLevelColor::quaternary, 0.16, 0.20, 0.14, 0.22},
+    {BackgroundLevelColor::quinternary, 0.16, 0.20, 0.14, 0.22},
+}};
+
+QColor withAlpha(QColor c, double opacity)
+{
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+
+QColor mix(const QColor &a, const QColor &b, double t)
+{
+    auto lerp = [t](double x, double y) { return x + (y - x) * t; };
+    return QColor::fromRgbF(float(lerp(a.redF(), b.redF())), float(lerp(a.greenF(), b.greenF())),
+        float(lerp(a.blueF(), b.blueF())), float(lerp(a.alphaF(), b.alphaF())));
+}
+
+} // namespace
+
+std::pair<double, double> ContentBox::rimOpacities(
+    BackgroundLevelColor level, ColorScheme scheme, bool hovered)
+{
+    for (const RimRow &row : hovered ? kHover : kRest) {
+        if (row.level == level) {
+            return scheme == ColorScheme::light ? std::pair {row.lightTop, row.lightBottom}
+                                                : std::pair {row.darkTop, row.darkBottom};
+        }
+    }
+    return {0, 0};
+}
+
+ContentBox::Style ContentBox::style(BackgroundLevelColor level, ColorScheme scheme,
+    ColorSchemeContrast contrast, bool hoverEffect, bool isHovering)
+{
+    const bool increased = contrast == ColorSchemeContrast::increased;
+    const bool hoverLook = hoverEffect && isHovering;
+    const QColor primary = ViewEnvironment::primaryColor(scheme);
+    Style s;
+    s.shadowColor
+        = increased ? QColor(Qt::transparent) : withAlpha(primary, hoverLook ? 0.12 : 0.04);
+    // Widening reads the pointer alone, whether or not the box shows a hover look.
+    s.rimWidth = isHovering && increased ? 2.0 : 1.0;
+    if (increased) {
+        s.rimStops = {ViewEnvironment::secondaryColor(scheme)};
+    } else {
+        const auto [top, bottom] = rimOpacities(level, scheme, hoverLook);
+        s.rimStops = {withAlpha(primary, top), withAlpha(primary, bottom)};
+    }
+    return s;
+}
+
+std::optional<std::optional<platform::Animation>> ContentBox::hoverTransition(
+    bool reduceMotion, ColorSchemeContrast contrast)
+{
+    if (reduceMotion)
+        return std::nullopt;
+    if (contrast == ColorSchemeContrast::increased)
+        return std::optional<platform::Animation> {};
+    return std::optional<platform::Animation> {platform::Animation::easeIn(0.11)};
+}
+
+ContentBox::Style ContentBox::interpolate(const Style &rest, const Style &hovered, double t)
+{
+    if (t <= 0)
+        return rest;
+    if (t >= 1)
+        return hovered;
+    Style s = rest;
+    s.shadowColor = mix(rest.shadowColor, hovered.shadowColor, t);
+    s.rimWidth = rest.rimWidth + (hovered.rimWidth - rest.rimWidth) * t;
+    if (rest.rimStops.size() == hovered.rimStops.size()) {
+        for (qsizetype i = 0; i < s.rimStops.size(); ++i)
+            s.rimStops[i] = mix(rest.rimStops[i], hovered.rimStops[i], t);
+    }
+    return s;
+}
+
+ContentBox::ContentBox(double cornerRadius, std::optional<Image::Pattern> pattern,
+    BackgroundLevelColor level, bool hoverEffect, platform::Animator *animator, QWidget *parent)
+    : QWidget(parent), m_cornerRadius(cornerRadius), m_pattern(pattern), m_level(level),
+      m_hoverEffect(hoverEffect)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_Hover);
+    if (animator) {
+        m_hover = new platform::AnimatedReal(animator, 0, this);
+        connect(m_hover, &platform::AnimatedReal::changed, this, qOverload<>(&QWidget::update));
+    }
+}
+
+void ContentBox::setEnvironment(const ViewEnvironment &environment)
+{
+    if (m_environment == environment)
+        return;
+    m_environment = environment;
+    update();
+}
+
+ContentBox::Style ContentBox::currentStyle() const
+{
+    return style(m_level, m_environment.colorScheme, m_environment.colorSchemeContrast,
+        m_hoverEffect, m_isHovering);
+}
+
+void ContentBox::hoverChanged(bool hovering)
+{
+    const auto transition
+        = hoverTransition(m_environment.reduceMotion, m_environment.colorSchemeContrast);
+    if (!transition)
+        return;
+    m_isHovering = hovering;
+    if (m_hover)
+        m_hover->setTarget(hovering ? 1 : 0, *transition);
+    update();
+}
+
+void ContentBox::enterEvent(QEnterEvent *)
+{
+    hoverChanged(true);
+}
+
+void ContentBox::leaveEvent(QEvent *)
+{
+    hoverChanged(false);
+}
+
+void ContentBox::paint(QPainter &painter, const QRectF &rect, double cornerRadius,
+    const std::optional<Image::Pattern> &pattern, BackgroundLevelColor level, const Style &style,
+    const ViewEnvironment &environment)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // The fill's clip has circular corners; only the rim is continuous.
+    QPainterPath fillShape;
+    fillShape.setFillRule(Qt::WindingFill);
+    fillShape.addRoundedRect(rect, cornerRadius, cornerRadius);
+
+    // Shadow: the shape, shifted down, spread in a few fading rings to stand for the blur.
+    if (style.shadowColor.alpha() > 0) {
+        const int rings = 4;
+        for (int i = rings; i >= 1; --i) {
+            const double grow = style.shadowBlur * i / rings;
+            QColor c = style.shadowColor;
+            c.setAlphaF(c.alphaF() / rings);
+            QPainterPath ring;
+            ring.addRoundedRect(
+                rect.translated(0, style.shadowOffsetY).adjusted(-grow, -grow, grow, grow),
+                cornerRadius + grow, cornerRadius + grow);
+            painter.fillPath(ring, c);
+        }
+    }
+
+    painter.save();
+    painter.setClipPath(fillShape);
+    painter.fillRect(
+        rect, BackgroundLevelColorInfo::color(level).resolve(environment.appearance()));
+    if (pattern) {
+        const CatalogImage image = Image::image(*pattern);
+        const QSizeF tile = image.naturalSize();
+        if (!image.isNull() && !tile.isEmpty()) {
+            const QPixmap pixmap = image.pixmap(tile, painter.device()->devicePixelRatioF());
+            // The tiles reach 1.5 points past every edge before the clip cuts them.
+            painter.drawTiledPixmap(rect.adjusted(-1.5, -1.5, 1.5, 1.5), pixmap);
+        }
+    }
+    painter.restore();
+
+    // Rim: continuous corners, stroked inside the bounds.
+    const QPainterPath rim = ContinuousCorners::strokePath(rect, cornerRadius, style.rimWidth);
+    QBrush brush;
+    if (style.rimStops.size() == 1) {
+        brush = QBrush(style.rimStops.front());
+    } else if (!style.rimStops.isEmpty()) {
+        QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+        for (qsizetype i = 0; i < style.rimStops.size(); ++i)
+            gradient.setColorAt(double(i) / double(style.rimStops.size() - 1), style.rimStops[i]);
+        brush = QBrush(gradient);
+    }
+    QPen pen(brush, style.rimWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.strokePath(rim, pen);
+    painter.restore();
+}
+
+void ContentBox::paintEvent(QPaintEvent *)
+{
+    Style s = currentStyle();
+    if (m_hover && m_hover->isAnimating()) {
+        const Style rest = style(m_level, m_environment.colorScheme,
+            m_environment.colorSchemeContrast, m_hoverEffect, false);
+        const Style hovered = style(m_level, m_environment.colorScheme,
+            m_environment.colorSchemeContrast, m_hoverEffect, true);
+        s = interpolate(rest, hovered, m_hover->value());
+    }
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), m_cornerRadius, m_pattern, m_level, s, m_environment);
+}
+
+} // namespace kestrin
