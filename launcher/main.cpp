@@ -1,7 +1,23 @@
+// The login item: opens Lumaro and quits. No window, no settings, no arguments passed on.
+#include "launcher/src/DesktopApplicationOpener.h"
+#include "launcher/src/LauncherDelegate.h"
+
+#include "platform/BuildInfo.h"
+#include "platform/Scheduler.h"
+#include "platform/Workspace.h"
+#include "platform/desktop/DesktopWorkspace.h"
+
 #include <QCoreApplication>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    platform::QtScheduler scheduler;
+    platform::UrlRouter router;
+    platform::DesktopWorkspace workspace(&router);
+    lumaro::launcher::DesktopApplicationOpener opener(workspace);
+    lumaro::launcher::LauncherDelegate delegate(opener, scheduler, [] { QCoreApplication::quit(); },
+                                                QString::fromUtf8(platform::buildinfo::kAppId));
+    scheduler.async(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    return app.exec();
 }

@@ -1,0 +1,101 @@
+#include "platform/BuildInfo.h"
+#include "platform/desktop/XdgAutostartLoginItems.h"
+#include "tests/support/XTestInput.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString launcherPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/lumaro-launcher");
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+} // namespace
+
+// The real program: finds the main application's desktop file in the data folders, starts its
+// command, and exits.
+TEST(LauncherProgram, StartsTheApplicationOfItsDesktopFileAndExits)
+{
+    if (!QFile::exists(launcherPath()))
+        GTEST_SKIP() << "lumaro-launcher not built beside the tests";
+    QTemporaryDir data;
+    const QString marker = data.path() + QStringLiteral("/started");
+    writeFile(data.path() + QStringLiteral("/applications/") + QString::fromUtf8(platform::buildinfo::kAppId)
+                  + QStringLiteral(".desktop"),
+              "[Desktop Entry]\nType=Application\nName=Lumaro\nExec=/usr/bin/touch " + QFile::encodeName(marker)
+                  + "\n");
+    QProcess launcher;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), data.path() + QStringLiteral("/none"));
+    launcher.setProcessEnvironment(env);
+    launcher.start(launcherPath(), {});
+    ASSERT_TRUE(launcher.waitForFinished(10000));
+    EXPECT_EQ(launcher.exitCode(), 0);
+    // The started program runs detached.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QFile::exists(marker); }));
+}
+
+TEST(LauncherProgram, QuitsWhenTheApplicationIsNotInstalled)
+{
+    if (!QFile::exists(launcherPath()))
+        GTEST_SKIP() << "lumaro-launcher not built beside the tests";
+    QTemporaryDir data;
+    QProcess launcher;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), data.path() + QStringLiteral("/none"));
+    launcher.setProcessEnvironment(env);
+    launcher.start(launcherPath(), {});
+    ASSERT_TRUE(launcher.waitForFinished(10000));
+    EXPECT_EQ(launcher.exitCode(), 0);
+}
+
+TEST(XdgAutostart, EntryAppearsAndDisappearsWithTheSetting)
+{
+    platform::XdgAutostartLoginItems items(QStringLiteral("/opt/my apps/lumaro-launcher"),
+                                           QStringLiteral("Lumaro"));
+    const QString path = platform::XdgAutostartLoginItems::entryPath(QStringLiteral("app.lumaro.LumaroLauncher"));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+    EXPECT_TRUE(items.setEnabled(QStringLiteral("app.lumaro.LumaroLauncher"), true));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/my apps/lumaro-launcher\"\n"))) << qPrintable(entry);
+    EXPECT_TRUE(items.setEnabled(QStringLiteral("app.lumaro.LumaroLauncher"), false));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(items.setEnabled(QStringLiteral("app.lumaro.LumaroLauncher"), false)) << "already off";
+}
+
+TEST(XdgAutostart, RefusesIdsThatAreNotPlainNames)
+{
+    platform::XdgAutostartLoginItems items(QStringLiteral("/usr/bin/lumaro-launcher"), QStringLiteral("Lumaro"));
+    for (const char *id : {"../evil", "a/b", "", ".hidden", "x y"})
+        EXPECT_FALSE(items.setEnabled(QString::fromUtf8(id), true)) << id;
+}
+
+TEST(XdgAutostart, ExecValuesAreQuotedAndEscaped)
+{
+    using platform::XdgAutostartLoginItems;
+    EXPECT_EQ(XdgAutostartLoginItems::execValue(QStringLiteral("/usr/bin/lumaro-launcher")),
+              QStringLiteral("\"/usr/bin/lumaro-launcher\""));
+    EXPECT_EQ(XdgAutostartLoginItems::execValue(QStringLiteral("/a$b/c\"d/100%")),
+              QStringLiteral("\"/a\\\\$b/c\\\\\"d/100%%\""));
+}
