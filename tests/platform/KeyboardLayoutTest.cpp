@@ -10,6 +10,12 @@
 
 #include <memory>
 
+#include "tests/support/ScopedProcess.h"
+#include "tests/support/XTestInput.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
 namespace {
 
 struct Keymap
@@ -105,4 +111,24 @@ TEST(X11KeyboardLayout, ReadsTheServersKeymap)
     // Xvfb starts with a US keymap.
     EXPECT_EQ(layout->textForKeyCode(*platform::keycodes::xKeyCode(kA)), QStringLiteral("a"));
     EXPECT_FALSE(layout->textForKeyCode(*platform::keycodes::xKeyCode(kLeftShift)));
+}
+
+TEST(X11KeyboardLayout, FollowsAKeymapChange)
+{
+    QString display;
+    auto xvfb = testsupport::startXvfb({}, &display);
+    ASSERT_TRUE(xvfb);
+    auto layout = platform::X11KeyboardLayout::create(display.toLatin1());
+    ASSERT_TRUE(layout);
+    const std::uint8_t zKey = *platform::keycodes::xKeyCode(kZ);
+    EXPECT_EQ(layout->textForKeyCode(zKey), QStringLiteral("z"));
+    QSignalSpy changed(layout.get(), &platform::KeyboardLayout::layoutChanged);
+    QProcess setxkbmap;
+    setxkbmap.start(
+        QStringLiteral("setxkbmap"), {QStringLiteral("-display"), display, QStringLiteral("de")});
+    ASSERT_TRUE(setxkbmap.waitForFinished(5000) && setxkbmap.exitCode() == 0)
+        << "setxkbmap missing?";
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return layout->textForKeyCode(zKey) == QStringLiteral("y"); }));
+    EXPECT_GE(changed.count(), 1);
 }
