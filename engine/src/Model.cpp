@@ -8,6 +8,7 @@
 #include "Kestrin/foundation/UserDefaultsStorage.h"
 #include "Kestrin/hotkeymodel/HotKeyHelperModel.h"
 #include "Kestrin/onboarding/OnboardingHelperModel.h"
+#include "Kestrin/windows/WindowHelper.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -66,8 +67,6 @@ const Animation kMagnifierOffAnimation = Animation::timingCurve(0.19, 1.0, 0.22,
 constexpr double kRestingHideDelay = 1.5;
 constexpr double kMovingHideDelay = 0.25;
 constexpr double kPulseAfter = 3.0;
-
-const QString kOnboardingWindowUrl = QStringLiteral("lumaro://onboardingWindow");
 
 bool isButtonDown(EventType t)
 {
@@ -271,7 +270,9 @@ void CursorModel::decideOnboarding()
     m_log.debug("showOnboardingWindowOnLaunch '%{bool}d'", showOnboardingWindowOnLaunch);
     m_log.debug("presentOnboarding '%{bool}d'", presentOnboarding);
     if (presentOnboarding)
-        m_env.workspace->open(QUrl(kOnboardingWindowUrl));
+        kestrin::WindowHelper::open(*m_env.workspace,
+            QString::fromLatin1(kestrin::WindowHelper::Identifier::onboardingWindow),
+            QStringLiteral("lumaro"));
     else
         m_env.storeHelper->requestReviewAfterDelay(
             false, m_clock.monotonic() + kReviewRequestDelay);
