@@ -33,7 +33,7 @@ public:
 };
 
 // Does nothing; for programs and tests without a desktop.
-class NullApplicationPresence final : public ApplicationPresence
+class NullApplicationPresence : public ApplicationPresence
 {
 public:
     void setActivationPolicy(ActivationPolicy policy) override { m_policy = policy; }
