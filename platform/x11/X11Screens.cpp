@@ -122,11 +122,13 @@ std::unique_ptr<X11Screens> X11Screens::create(const QByteArray &displayName, QO
         xcb_disconnect(c);
         return nullptr;
     }
-    return std::unique_ptr<X11Screens>(new X11Screens(c, it.data->root, parent));
+    return std::unique_ptr<X11Screens>(new X11Screens(
+        c, it.data->root, QSize(it.data->width_in_pixels, it.data->height_in_pixels), parent));
 }
 
-X11Screens::X11Screens(xcb_connection_t *connection, std::uint32_t root, QObject *parent)
-    : Screens(parent), m_connection(connection), m_root(root)
+X11Screens::X11Screens(
+    xcb_connection_t *connection, std::uint32_t root, QSize rootSize, QObject *parent)
+    : Screens(parent), m_connection(connection), m_root(root), m_rootSize(rootSize)
 {
     m_workAreaAtom = internAtom(m_connection, "_NET_WORKAREA");
     m_currentDesktopAtom = internAtom(m_connection, "_NET_CURRENT_DESKTOP");
@@ -245,6 +247,16 @@ std::vector<Screen> X11Screens::read() const
     std::vector<Screen> heads = readXinerama();
     if (heads.size() > screens.size())
         screens = std::move(heads);
+    if (screens.empty()) {
+        // A server with neither RandR 1.2 nor Xinerama: the root window is the one screen.
+        Screen s;
+        s.displayId = 1;
+        s.outputName = QStringLiteral("default");
+        s.uuid = screenUuidFromName(s.outputName);
+        s.pixelGeometry = QRect(QPoint(0, 0), m_rootSize);
+        s.isPrimary = true;
+        screens.push_back(std::move(s));
+    }
 
     const QRect work = workArea();
     for (Screen &s : screens) {

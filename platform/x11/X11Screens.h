@@ -30,7 +30,7 @@ public:
     void refresh();
 
 private:
-    X11Screens(xcb_connection_t *connection, std::uint32_t root, QObject *parent);
+    X11Screens(xcb_connection_t *connection, std::uint32_t root, QSize rootSize, QObject *parent);
     void processPendingEvents();
     std::vector<Screen> read() const;
     std::vector<Screen> readRandr() const;
@@ -40,6 +40,7 @@ private:
 
     xcb_connection_t *m_connection;
     std::uint32_t m_root;
+    QSize m_rootSize;
     int m_randrFirstEvent = -1;
     std::uint32_t m_workAreaAtom = 0;
     std::uint32_t m_currentDesktopAtom = 0;
