@@ -1,5 +1,6 @@
 #include "Kestrin/sharing/MailComposer.h"
 
+#include "Kestrin/foundation/MacDevice.h"
 #include "Kestrin/sharing/BundleBuildNumber.h"
 #include "Kestrin/sharing/SystemDescription.h"
 
@@ -10,7 +11,7 @@ namespace kestrin {
 MailFooterSources MailFooterSources::current()
 {
     return MailFooterSources {platform::BundleInfo::main(),
-        SystemDescription::operatingSystemName(), SystemDescription::machineModel(),
+        SystemDescription::operatingSystemName(), MacDevice::modelIdentifier(),
         SystemDescription::hardwareName()};
 }
 

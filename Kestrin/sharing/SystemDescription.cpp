@@ -87,20 +87,6 @@ std::optional<QString> SystemDescription::prettyNameFromOsRelease(const QByteArr
     return cleaned;
 }
 
-std::optional<QString> SystemDescription::firmwareText(const QByteArray &contents)
-{
-    QByteArray bytes = contents;
-    while (bytes.endsWith('\0'))
-        bytes.chop(1);
-    const auto text = decodeUtf8(bytes);
-    if (!text)
-        return std::nullopt;
-    const QString cleaned = withoutControlCharacters(*text).trimmed();
-    if (cleaned.isEmpty())
-        return std::nullopt;
-    return cleaned;
-}
-
 QString SystemDescription::operatingSystemName()
 {
     for (const char *path : {"/etc/os-release", "/usr/lib/os-release"}) {
@@ -110,18 +96,6 @@ QString SystemDescription::operatingSystemName()
         }
     }
     return QStringLiteral("Linux ") + QSysInfo::kernelVersion();
-}
-
-std::optional<QString> SystemDescription::machineModel()
-{
-    for (const char *path :
-        {"/sys/devices/virtual/dmi/id/product_name", "/sys/firmware/devicetree/base/model"}) {
-        if (const auto bytes = readSmallFile(QString::fromLatin1(path))) {
-            if (auto model = firmwareText(*bytes))
-                return model;
-        }
-    }
-    return std::nullopt;
 }
 
 QString SystemDescription::hardwareName()

@@ -32,15 +32,6 @@ TEST(SystemDescription, PrettyNameFromOsRelease)
             << c.contents.constData();
 }
 
-TEST(SystemDescription, FirmwareText)
-{
-    EXPECT_EQ(SystemDescription::firmwareText("ThinkPad X1\n"), QStringLiteral("ThinkPad X1"));
-    EXPECT_EQ(SystemDescription::firmwareText(QByteArray("Raspberry Pi 4\0", 15)),
-        QStringLiteral("Raspberry Pi 4"));
-    EXPECT_EQ(SystemDescription::firmwareText("   \n"), std::nullopt);
-    EXPECT_EQ(SystemDescription::firmwareText("\xc3\x28"), std::nullopt);
-}
-
 TEST(SystemDescription, RunningSystemAnswersSomething)
 {
     EXPECT_FALSE(SystemDescription::operatingSystemName().isEmpty());
