@@ -1,0 +1,297 @@
+#pragma once
+
+#include "Kestrin/foundation/AppStyle.h"
+#include "Kestrin/foundation/ImageCatalog.h"
+#include "Kestrin/foundation/Lindra.h"
+#include "Kestrin/onboarding/AppIconView.h"
+#include "Kestrin/windows/ViewEnvironment.h"
+#include "Kestrin/windows/VisualEffectView.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <optional>
+
+// Kept in a header: the About page and the welcome window both show it, and neither module
+// links the other.
+namespace kestrin {
+
+// The banner of the About page and the welcome window: the flipping icon on a dotted
+// backdrop, the name, and either a caption with the version beside the name (welcome style) or
+// a version-and-build line below it (About style, chosen by giving a build text). It takes the
+// height it is offered.
+class AppIconAndNameHeader final : public QWidget
+{
+public:
+    // What the header shows, decided from its inputs alone.
+    struct Texts
+    {
+        std::optional<QString> caption;
+        QString appName;
+        std::optional<QString> versionBesideName;
+        // About style only: the localised "version", a no-break space and the version.
+        std::optional<QString> versionText;
+        std::optional<QString> buildText;
+    };
+
+    static Texts texts(const std::optional<QString> &caption, const QString &appName,
+        const std::optional<QString> &appVersion, const std::optional<QString> &appBuild)
+    {
+        Texts t;
+        t.appName = appName;
+        if (appBuild) {
+            if (appVersion) {
+                t.versionText
+                    = localized(QStringLiteral("version"), Lindra::LocalizationTable::common)
+                    + QChar(0x00A0) + *appVersion;
+            }
+            t.buildText = QLatin1Char('(') + *appBuild + QLatin1Char(')');
+        } else {
+            t.caption = caption;
+            // A bare "1" says nothing beside the name.
+            if (appVersion && *appVersion != QLatin1String("1"))
+                t.versionBesideName = appVersion;
+        }
+        return t;
+    }
+
+    // The dot pattern behind the content, from the motion and contrast settings.
+    enum class Pattern { perspective, flatDots, none };
+    static Pattern pattern(const ViewEnvironment &environment)
+    {
+        if (!environment.reduceMotion)
+            return Pattern::perspective;
+        return environment.isIncreasedContrast() ? Pattern::none : Pattern::flatDots;
+    }
+
+    static constexpr double kIconLength = 128;
+    static constexpr double kDarkGradientOpacity = 0.36;
+    static constexpr double kLightGradientOpacity = 0.12;
+    static constexpr double kFlatDotsOpacity = 0.42;
+
+    AppIconAndNameHeader(std::optional<QPixmap> appIcon, std::optional<QPixmap> appIconBackside,
+        std::optional<QString> caption, QString appName, std::optional<QString> appVersion,
+        std::optional<QString> appBuild,
+        const ViewEnvironment &environment = ViewEnvironment::current(), QWidget *parent = nullptr)
+        : QWidget(parent), m_appIcon(std::move(appIcon)),
+          m_appIconBackside(std::move(appIconBackside)),
+          m_texts(texts(caption, appName, appVersion, appBuild))
+    {
+        setObjectName(QStringLiteral("AppIconAndNameHeader"));
+        setAttribute(Qt::WA_StyledBackground, false);
+        setEnvironment(environment);
+    }
+
+    const Texts &visibleTexts() const { return m_texts; }
+    const ViewEnvironment &environment() const { return m_environment; }
+
+    // Rebuilds everything that depends on the colour scheme, contrast or motion setting.
+    void setEnvironment(const ViewEnvironment &environment)
+    {
+        m_environment = environment;
+        delete m_backdrop;
+        delete m_patternLayer;
+        delete m_content;
+        const bool dark = environment.isDark();
+        m_backdrop = new VisualEffectView(VisualEffectView::BlendingMode::withinWindow,
+            dark ? VisualEffectView::Material::sidebar
+                 : VisualEffectView::Material::windowBackground,
+            std::nullopt, std::nullopt,
+            dark ? VisualEffectView::DepthStyle::lighten : VisualEffectView::DepthStyle::neutral,
+            dark ? VisualEffectView::DepthLevel::primary1 : VisualEffectView::DepthLevel::neutral,
+            this);
+        m_patternLayer = new PatternLayer(pattern(environment), dark, this);
+        m_content = buildContent();
+        for (QWidget *layer : {static_cast<QWidget *>(m_backdrop), m_patternLayer, m_content}) {
+            layer->setGeometry(rect());
+            layer->show();
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        for (QWidget *layer : {static_cast<QWidget *>(m_backdrop), m_patternLayer, m_content})
+            layer->setGeometry(rect());
+    }
+
+private:
+    class PatternLayer final : public QWidget
+    {
+    public:
+        PatternLayer(Pattern pattern, bool dark, QWidget *parent)
+            : QWidget(parent), m_pattern(pattern), m_dark(dark)
+        {
+            setObjectName(QStringLiteral("dotPattern"));
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        Pattern pattern() const { return m_pattern; }
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter painter(this);
+            painter.setClipRect(rect());
+            if (m_pattern == Pattern::perspective) {
+                // Square, scaled to fill the full height and cropped at the sides.
+                const double side = std::max(width(), height());
+                const QRectF square((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+                Image::decorativeAsset(QStringLiteral("dotPatternPerspective"))
+                    .paint(painter, square);
+                QLinearGradient shade(0, 0, 0, height());
+                shade.setColorAt(0,
+                    QColor(0, 0, 0,
+                        int(255 * (m_dark ? kDarkGradientOpacity : kLightGradientOpacity))));
+                shade.setColorAt(1, QColor(0, 0, 0, 0));
+                painter.fillRect(rect(), shade);
+            } else if (m_pattern == Pattern::flatDots) {
+                const CatalogImage dots = Image::image(Image::Pattern::dots);
+                const QSizeF tile = dots.naturalSize();
+                if (tile.isEmpty())
+                    return;
+                painter.setOpacity(kFlatDotsOpacity);
+                painter.drawTiledPixmap(rect(), dots.pixmap(tile, devicePixelRatioF()));
+            }
+        }
+
+    private:
+        Pattern m_pattern;
+        bool m_dark;
+    };
+
+    QLabel *label(
+        const QString &name, const QString &text, const QFont &font, QColor color, QWidget *parent)
+    {
+        auto *l = new QLabel(parent);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        l->setText(text);
+        l->setFont(font);
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::WindowText, color);
+        l->setPalette(palette);
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    }
+
+    QColor namedColor(const char *name) const
+    {
+        return DynamicColor::named(QString::fromLatin1(name)).resolve(m_environment.appearance());
+    }
+
+    QGraphicsDropShadowEffect *textShadow(QWidget *parent) const
+    {
+        auto *shadow = new QGraphicsDropShadowEffect(parent);
+        shadow->setOffset(0, 0);
+        shadow->setBlurRadius(4);
+        shadow->setColor(VisualEffectView::materialColor(
+            VisualEffectView::Material::windowBackground, m_environment.isDark()));
+        return shadow;
+    }
+
+    QWidget *buildContent()
+    {
+        const bool dark = m_environment.isDark();
+        auto *content = new QWidget(this);
+        content->setObjectName(QStringLiteral("headerContent"));
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        column->addStretch(1);
+
+        QWidget *icon = makeAppIconView(
+            m_appIcon, m_appIconBackside, kIconLength, m_environment.reduceMotion, content);
+        auto *iconBox = new QVBoxLayout;
+        iconBox->setContentsMargins(0, 0, 0, 5);
+        iconBox->addWidget(icon, 0, Qt::AlignHCenter);
+        column->addLayout(iconBox);
+
+        if (m_texts.caption) {
+            const AppStyle::TextStyle style
+                = AppStyle::textStyle(AppStyle::TextFormat::captionSmallCaps);
+            column->addWidget(label(QStringLiteral("caption"), *m_texts.caption, style.font,
+                                  style.color.resolve(m_environment.appearance()), content),
+                0, Qt::AlignHCenter);
+        }
+
+        const QColor titleColor = namedColor("titleTextPrimary");
+        auto *nameRow = new QWidget(content);
+        nameRow->setObjectName(QStringLiteral("nameRow"));
+        auto *nameLayout = new QHBoxLayout(nameRow);
+        nameLayout->setContentsMargins(0, 0, 0, 3);
+        nameLayout->setSpacing(4);
+        QFont nameFont = AppStyle::baseFont(AppStyle::BaseFont::title28);
+        nameFont.setWeight(QFont::Bold);
+        nameFont.setLetterSpacing(QFont::AbsoluteSpacing, dark ? 0.3 : -0.3);
+        nameLayout->addWidget(
+            label(QStringLiteral("appName"), m_texts.appName, nameFont, titleColor, nameRow));
+        if (m_texts.versionBesideName) {
+            QFont versionFont = AppStyle::baseFont(AppStyle::BaseFont::title28);
+            versionFont.setWeight(QFont::Normal);
+            versionFont.setLetterSpacing(QFont::AbsoluteSpacing, dark ? 0.2 : 0.0);
+            nameLayout->addWidget(label(QStringLiteral("appVersion"), *m_texts.versionBesideName,
+                versionFont, titleColor, nameRow));
+        }
+        nameRow->setGraphicsEffect(textShadow(nameRow));
+        column->addWidget(nameRow, 0, Qt::AlignHCenter);
+
+        if (m_texts.buildText) {
+            const QColor lineColor = namedColor("readingTextSecondary");
+            auto *line = new QWidget(content);
+            line->setObjectName(QStringLiteral("versionLine"));
+            auto *lineLayout = new QHBoxLayout(line);
+            lineLayout->setContentsMargins(0, 0, 0, 0);
+            lineLayout->setSpacing(4);
+            const QFont body = AppStyle::baseFont(AppStyle::BaseFont::body);
+            if (m_texts.versionText) {
+                QFont semibold = body;
+                semibold.setWeight(QFont::DemiBold);
+                lineLayout->addWidget(label(QStringLiteral("versionText"), *m_texts.versionText,
+                    semibold, lineColor, line));
+            }
+            QColor dimmer = lineColor;
+            dimmer.setAlphaF(lineColor.alphaF() * 0.76);
+            lineLayout->addWidget(
+                label(QStringLiteral("buildText"), *m_texts.buildText, body, dimmer, line));
+            line->setGraphicsEffect(textShadow(line));
+            column->addWidget(line, 0, Qt::AlignHCenter);
+        }
+
+        column->addStretch(1);
+        auto *divider = new Divider(namedColor("backgroundContainerStroke"), content);
+        column->addWidget(divider);
+        return content;
+    }
+
+    class Divider final : public QWidget
+    {
+    public:
+        Divider(QColor color, QWidget *parent) : QWidget(parent), m_color(color)
+        {
+            setObjectName(QStringLiteral("divider"));
+            setFixedHeight(1);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
+
+    private:
+        QColor m_color;
+    };
+
+    std::optional<QPixmap> m_appIcon;
+    std::optional<QPixmap> m_appIconBackside;
+    Texts m_texts;
+    ViewEnvironment m_environment;
+    QWidget *m_backdrop = nullptr;
+    QWidget *m_patternLayer = nullptr;
+    QWidget *m_content = nullptr;
+};
+
+} // namespace kestrin

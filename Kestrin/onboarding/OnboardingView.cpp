@@ -1,0 +1,90 @@
+#include "Kestrin/onboarding/OnboardingView.h"
+
+#include "Kestrin/foundation/AppStyle.h"
+#include "Kestrin/foundation/CenteredWindowOrigin.h"
+#include "Kestrin/foundation/Lindra.h"
+#include "Kestrin/foundation/NamedColor.h"
+#include "Kestrin/onboarding/AppIconAndNameHeader.h"
+#include "Kestrin/onboarding/OnboardingHelperModel.h"
+#include "Kestrin/onboarding/OnboardingToDoItem.h"
+#include "Kestrin/windows/VisualEffectView.h"
+#include "Kestrin/windows/WindowHelper.h"
+
+#include <QCheckBox>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+OnboardingView::OnboardingView(std::optional<QPixmap> appIcon,
+    std::optional<QPixmap> appIconBackside, QString appName, std::optional<QString> appVersion,
+    std::vector<OnboardingToDoItemData> items, platform::UserDefaults &defaults,
+    platform::Animator *animator, const platform::Screens *screens,
+    const ViewEnvironment &environment, QWidget *parent)
+    : QWidget(parent),
+      m_caption(localized(QStringLiteral("welcome_to"), Lindra::LocalizationTable::common))
+{
+    setObjectName(QStringLiteral("OnboardingView"));
+    setFixedWidth(kWidth);
+    m_model = new OnboardingHelperModel(defaults, this);
+
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    m_header = new AppIconAndNameHeader(std::move(appIcon), std::move(appIconBackside), m_caption,
+        std::move(appName), std::move(appVersion), std::nullopt, environment, this);
+    m_header->setFixedHeight(kHeaderHeight);
+    stack->addWidget(m_header);
+
+    const bool dark = environment.isDark();
+    auto *section = new VisualEffectView(VisualEffectView::BlendingMode::withinWindow,
+        dark ? VisualEffectView::Material::windowBackground
+             : VisualEffectView::Material::underPageBackground,
+        std::nullopt, std::nullopt, VisualEffectView::DepthStyle::neutral,
+        VisualEffectView::DepthLevel::neutral, this);
+    section->setObjectName(QStringLiteral("cardSection"));
+    auto *cards = new QVBoxLayout(section);
+    cards->setContentsMargins(20, 20, 20, 23);
+    cards->setSpacing(10);
+    for (OnboardingToDoItemData &item : items) {
+        auto *card = new OnboardingToDoItem(
+            std::move(item), kCardEdgePadding, environment, animator, section);
+        m_cards << card;
+        cards->addWidget(card);
+    }
+
+    m_switch = new QCheckBox(section);
+    m_switch->setObjectName(QStringLiteral("showOnLaunchSwitch"));
+    // The caption is shown as written: "&" would otherwise mark a mnemonic.
+    m_switch->setText(QString(m_model->showWindowOnLaunchCaption())
+                          .replace(QLatin1Char('&'), QStringLiteral("&&")));
+    m_switch->setFont(AppStyle::baseFont(AppStyle::BaseFont::body));
+    QPalette palette = m_switch->palette();
+    palette.setColor(QPalette::WindowText,
+        DynamicColor::named(QStringLiteral("readingTextSecondary"))
+            .resolve(environment.appearance()));
+    m_switch->setPalette(palette);
+    m_switch->setChecked(m_model->showOnboardingWindowOnLaunch());
+    connect(m_switch, &QCheckBox::toggled, m_model,
+        [this](bool on) { m_model->setShowOnboardingWindowOnLaunch(on); });
+    connect(m_model, &OnboardingHelperModel::showOnboardingWindowOnLaunchChanged, m_switch,
+        [this](bool on) {
+            const QSignalBlocker block(m_switch);
+            m_switch->setChecked(on);
+        });
+    auto *switchRow = new QVBoxLayout;
+    switchRow->setContentsMargins(0, 9, 0, 0);
+    switchRow->addWidget(m_switch, 0, Qt::AlignHCenter);
+    cards->addLayout(switchRow);
+    stack->addWidget(section);
+
+    windowConfiguration(this, false, std::vector<WindowButton> {WindowButton::close},
+        std::vector<WindowButton> {WindowButton::close}, true, false, false, std::nullopt);
+    if (screens)
+        CenteredWindowOrigin::attach(this, *screens, kWidth, std::nullopt, false);
+}
+
+OnboardingView::~OnboardingView() = default;
+
+} // namespace kestrin
