@@ -131,9 +131,10 @@ QWidget *WindowHelper::hostingWindow(const QWidget *view)
 {
     if (!view)
         return nullptr;
+    // Qt calls any parentless widget a window; only one that was shown at least once has a
+    // native window (which survives closing).
     QWidget *window = view->window();
-    // A bare view that was never put into a window is its own top level in Qt's terms.
-    if (window == view && !view->testAttribute(Qt::WA_WState_Created) && !view->isVisible())
+    if (!window->windowHandle() && !window->isVisible())
         return nullptr;
     return window;
 }
