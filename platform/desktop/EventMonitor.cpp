@@ -1,5 +1,6 @@
 #include "platform/desktop/EventMonitor.h"
 
+#include "platform/desktop/Screens.h"
 #include "platform/x11/X11EventMonitor.h"
 
 #include <QCoreApplication>
@@ -84,13 +85,40 @@ void EventMonitorBase::ensureLocalFilter()
     QCoreApplication::instance()->installEventFilter(m_localFilter.get());
 }
 
-std::unique_ptr<EventMonitor> makeEventMonitor(std::function<QPointF(QPoint)> toGlobal)
+std::unique_ptr<EventMonitor> makeEventMonitor(Screens *screens)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (auto monitor = X11EventMonitor::create(std::move(toGlobal)))
-            return monitor;
+    std::unique_ptr<EventMonitorBase> monitor;
+    std::shared_ptr<std::vector<Screen>> cache;
+    std::function<QPointF(QPoint)> toGlobal;
+    if (screens) {
+        cache = std::make_shared<std::vector<Screen>>(screens->screens());
+        toGlobal = [cache](QPoint pixel) {
+            return screencoords::pointFromPixel(*cache, QPointF(pixel));
+        };
     }
-    return std::make_unique<NullEventMonitor>();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        monitor = X11EventMonitor::create(toGlobal);
+    if (!monitor)
+        monitor = std::make_unique<NullEventMonitor>();
+    if (screens) {
+        QObject::connect(screens, &Screens::screensChanged, screens,
+                         [cache, screens] { *cache = screens->screens(); });
+        monitor->setQtToGlobal([cache](QPointF qtGlobal) {
+            // Qt's positions are device-independent; the root's pixels scale with each screen.
+            const Screen *screen = screencoords::screenAtPoint(*cache, QPointF());
+            for (const Screen &s : *cache) {
+                const QRectF logical(QPointF(s.pixelGeometry.topLeft()) / s.backingScaleFactor,
+                                     QSizeF(s.pixelGeometry.size()) / s.backingScaleFactor);
+                if (logical.contains(qtGlobal)) {
+                    screen = &s;
+                    break;
+                }
+            }
+            const double scale = screen ? screen->backingScaleFactor : 1.0;
+            return screencoords::pointFromPixel(*cache, qtGlobal * scale);
+        });
+    }
+    return monitor;
 }
 
 std::uint64_t modifierFlagsWord(const HeldModifiers &held)

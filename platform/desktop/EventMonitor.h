@@ -189,8 +189,11 @@ public:
     bool isAvailable() const override { return false; }
 };
 
-// The X11 monitor when an X server is reachable, the null one otherwise. `toGlobal` maps root
-// pixels (y down) to global points; without it the primary screen of the Qt application is used.
-std::unique_ptr<EventMonitor> makeEventMonitor(std::function<QPointF(QPoint)> toGlobal = {});
+class Screens;
+
+// The X11 monitor when Qt runs on an X server, the null one otherwise. Positions are converted
+// to global points through `screens` (its screen list is kept and refreshed on changes, so a
+// move costs no copy); without it, through the Qt primary screen.
+std::unique_ptr<EventMonitor> makeEventMonitor(Screens *screens = nullptr);
 
 } // namespace platform

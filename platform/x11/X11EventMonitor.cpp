@@ -64,10 +64,11 @@ EventType buttonType(int buttonNumber, bool press)
 
 } // namespace
 
-std::unique_ptr<X11EventMonitor> X11EventMonitor::create(std::function<QPointF(QPoint)> toGlobal)
+std::unique_ptr<X11EventMonitor> X11EventMonitor::create(std::function<QPointF(QPoint)> toGlobal,
+                                                         const char *display)
 {
     int screenNumber = 0;
-    xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
+    xcb_connection_t *connection = xcb_connect(display, &screenNumber);
     if (!connection || xcb_connection_has_error(connection)) {
         if (connection)
             xcb_disconnect(connection);

@@ -22,8 +22,9 @@ class X11EventMonitor final : public QObject, public EventMonitorBase
 {
     Q_OBJECT
 public:
-    // Empty when no X server or no XInput 2.2 is reachable.
-    static std::unique_ptr<X11EventMonitor> create(std::function<QPointF(QPoint)> toGlobal = {});
+    // Empty when no X server or no XInput 2.2 is reachable. `display` defaults to $DISPLAY.
+    static std::unique_ptr<X11EventMonitor> create(std::function<QPointF(QPoint)> toGlobal = {},
+                                                   const char *display = nullptr);
     ~X11EventMonitor() override;
 
     QPointF mouseLocation() const override;

@@ -1,0 +1,595 @@
+#include "engine/src/CursorView.h"
+
+#include "engine/src/MagnifierNSView.h"
+#include "engine/src/Model.h"
+
+#include "Kestrin/foundation/ContinuousCorners.h"
+#include "Kestrin/foundation/ImageCatalog.h"
+#include "Kestrin/foundation/Lindra.h"
+#include "Sonvel/src/SoundEffectPlayer.h"
+#include "platform/Animation.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/desktop/ScreenCapture.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lumaro {
+
+const QString CursorView::kPresentSettingsNotification = QStringLiteral("presentSettingsNotification");
+const QString CursorView::kPresentTutorialPopoverNotification
+    = QStringLiteral("presentTutorialPopoverNotification");
+
+namespace {
+
+// The values that tween; the rest of the drawing values jump.
+constexpr std::array<double CursorDrawParams::*, 14> kTweened{
+    &CursorDrawParams::length,         &CursorDrawParams::outlineWidth,
+    &CursorDrawParams::cornerRadius,   &CursorDrawParams::glowRadius,
+    &CursorDrawParams::rotation,       &CursorDrawParams::edgeLineWidth,
+    &CursorDrawParams::attentionScale, &CursorDrawParams::brightness,
+    &CursorDrawParams::opacity,        &CursorDrawParams::leftTilt,
+    &CursorDrawParams::rightTilt,      &CursorDrawParams::clickScale,
+    &CursorDrawParams::shadowOpacity,  &CursorDrawParams::glowOpacity,
+};
+
+std::array<double, 4> channels(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
+}
+
+// The rounded square of edge `length` around `centre`, inset by half of `lineWidth` so that a
+// stroke of that width stays inside it; the corner radius shrinks by the same amount.
+QPainterPath outline(QPointF centre, double length, double radius, CornerCurve curve,
+                     double lineWidth)
+{
+    const QRectF rect(centre.x() - length / 2, centre.y() - length / 2, length, length);
+    if (curve == CornerCurve::continuous)
+        return kestrin::ContinuousCorners::strokePath(rect, radius, lineWidth);
+    const double inset = lineWidth / 2;
+    const QRectF inner = rect.adjusted(inset, inset, -inset, -inset);
+    const double r = std::clamp(radius - inset, 0.0, inner.width() / 2);
+    QPainterPath path;
+    if (r > 0)
+        path.addRoundedRect(inner, r, r);
+    else
+        path.addRect(inner);
+    return path;
+}
+
+QTransform aboutCentre(QPointF centre, const QTransform &t)
+{
+    return QTransform::fromTranslate(-centre.x(), -centre.y()) * t
+        * QTransform::fromTranslate(centre.x(), centre.y());
+}
+
+// A turn of `angle` radians about the vertical axis through x = `anchorX`, seen with perspective
+// from a distance of `distance` points: the side moving away from the viewer gets shorter and
+// narrower. A projective map, linear in homogeneous coordinates.
+QTransform verticalAxisTilt(double angle, double anchorX, double centreY, double distance)
+{
+    if (angle == 0 || !(distance > 0))
+        return {};
+    const double a = anchorX;
+    const double c = std::cos(angle);
+    const double k = std::sin(angle) / distance;
+    // x' = (m11 x + m21 y + m31) / w, y' = (m12 x + m22 y + m32) / w, w = m13 x + m23 y + m33
+    return QTransform(a * k + c, centreY * k, k, //
+                      0, 1, 0, //
+                      a - k * a * a - c * a, -centreY * k * a, 1 - k * a);
+}
+
+QColor brightened(const QColor &color, double amount)
+{
+    if (amount == 0)
+        return color;
+    auto lift = [amount](float v) { return float(std::clamp(v + amount, 0.0, 1.0)); };
+    const QColor rgb = color.toRgb();
+    return QColor::fromRgbF(lift(rgb.redF()), lift(rgb.greenF()), lift(rgb.blueF()), rgb.alphaF());
+}
+
+// Three box passes per direction approximate a Gaussian of standard deviation `sigma` pixels.
+void boxBlur(std::vector<std::uint8_t> &pixels, int width, int height, double sigma)
+{
+    const int radius = std::max(1, int(std::lround(sigma)));
+    std::vector<std::uint8_t> line(std::size_t(std::max(width, height)));
+    auto pass = [&](int count, int length, auto at) {
+        const int window = 2 * radius + 1;
+        for (int i = 0; i < count; ++i) {
+            int sum = 0;
+            for (int j = -radius; j <= radius; ++j)
+                sum += (j >= 0 && j < length) ? *at(i, j) : 0;
+            for (int j = 0; j < length; ++j) {
+                line[std::size_t(j)] = std::uint8_t(sum / window);
+                const int out = j - radius;
+                const int in = j + radius + 1;
+                if (out >= 0)
+                    sum -= *at(i, out);
+                if (in < length)
+                    sum += *at(i, in);
+            }
+            for (int j = 0; j < length; ++j)
+                *at(i, j) = line[std::size_t(j)];
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        pass(height, width, [&](int y, int x) { return &pixels[std::size_t(y * width + x)]; });
+        pass(width, height, [&](int x, int y) { return &pixels[std::size_t(y * width + x)]; });
+    }
+}
+
+QByteArray keyOf(std::initializer_list<double> values)
+{
+    QByteArray key;
+    for (double v : values)
+        key.append(reinterpret_cast<const char *>(&v), sizeof v);
+    return key;
+}
+
+double pointerImageHeight()
+{
+    // The pointer's own image is not readable here without the window system's help; the
+    // badge sits at the default distance below it.
+    return CursorView::kDefaultPointerHeight;
+}
+
+} // namespace
+
+struct CursorView::Animated
+{
+    Animated(platform::Animator *animator, const CursorDrawParams &p, CursorView *view)
+    {
+        for (std::size_t i = 0; i < kTweened.size(); ++i)
+            values[i] = std::make_unique<platform::AnimatedReal>(animator, p.*kTweened[i]);
+        const auto c = channels(p.color);
+        for (std::size_t i = 0; i < 4; ++i)
+            color[i] = std::make_unique<platform::AnimatedReal>(animator, c[i]);
+        for (auto *v : all())
+            QObject::connect(v, &platform::AnimatedReal::changed, view, [view] { view->markDirty(); });
+    }
+
+    std::vector<platform::AnimatedReal *> all() const
+    {
+        std::vector<platform::AnimatedReal *> out;
+        for (const auto &v : values)
+            out.push_back(v.get());
+        for (const auto &v : color)
+            out.push_back(v.get());
+        return out;
+    }
+
+    void setTargets(const CursorDrawParams &p)
+    {
+        for (std::size_t i = 0; i < kTweened.size(); ++i)
+            if (values[i]->target() != p.*kTweened[i])
+                values[i]->setTarget(p.*kTweened[i]);
+        const auto c = channels(p.color);
+        for (std::size_t i = 0; i < 4; ++i)
+            if (color[i]->target() != c[i])
+                color[i]->setTarget(c[i]);
+    }
+
+    void shown(CursorDrawParams &p) const
+    {
+        for (std::size_t i = 0; i < kTweened.size(); ++i)
+            p.*kTweened[i] = values[i]->value();
+        p.color = QColor::fromRgbF(float(std::clamp(color[0]->value(), 0.0, 1.0)),
+                                   float(std::clamp(color[1]->value(), 0.0, 1.0)),
+                                   float(std::clamp(color[2]->value(), 0.0, 1.0)),
+                                   float(std::clamp(color[3]->value(), 0.0, 1.0)));
+    }
+
+    bool animating() const
+    {
+        return std::any_of(values.begin(), values.end(), [](const auto &v) { return v->isAnimating(); })
+            || std::any_of(color.begin(), color.end(), [](const auto &v) { return v->isAnimating(); });
+    }
+
+    std::array<std::unique_ptr<platform::AnimatedReal>, kTweened.size()> values;
+    std::array<std::unique_ptr<platform::AnimatedReal>, 4> color;
+};
+
+CursorView::CursorView(CursorModel &model, const CursorViewEnvironment &environment,
+                       bool isPreview, QWidget *parent)
+    : QWidget(parent), m_model(model), m_env(environment), m_isPreview(isPreview)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setObjectName(QStringLiteral("CursorView"));
+
+    m_style = CursorStyle::fromModel(model);
+    m_target = deriveDrawParams(m_style, m_flags, m_isPreview, captureAllowed());
+    m_shown = std::make_unique<Animated>(m_env.animator, m_target, this);
+    m_lens = std::make_unique<MagnifierNSView>(*m_env.scheduler, model.magnifyLayerContentScale(),
+                                               model.magnifyingQuality());
+    connect(m_lens.get(), &MagnifierNSView::changed, this, &CursorView::markDirty);
+
+    auto settingsChanged = [this] {
+        readSettings();
+        refresh();
+    };
+    connect(&model, &CursorModel::circleShapeChanged, this, settingsChanged);
+    connect(&model, &CursorModel::circleLengthChanged, this, settingsChanged);
+    connect(&model, &CursorModel::circleGlowChanged, this, settingsChanged);
+    connect(&model, &CursorModel::circleBorderWidthChanged, this, settingsChanged);
+    connect(&model, &CursorModel::circleStyleChanged, this, settingsChanged);
+    connect(&model, &CursorModel::clickBehaviorChanged, this, settingsChanged);
+    connect(&model, &CursorModel::clickUsesPerspectiveChanged, this, settingsChanged);
+    connect(&model, &CursorModel::magnifierLengthChanged, this, settingsChanged);
+    connect(&model, &CursorModel::primaryCursorColorChanged, this, settingsChanged);
+    connect(&model, &CursorModel::leftClickCursorColorChanged, this, settingsChanged);
+    connect(&model, &CursorModel::rightClickCursorColorChanged, this, settingsChanged);
+    connect(&model, &CursorModel::primaryCursorColorUsesAccentChanged, this, settingsChanged);
+    connect(&model, &CursorModel::leftClickCursorColorEnabledChanged, this, settingsChanged);
+    connect(&model, &CursorModel::rightClickCursorColorEnabledChanged, this, settingsChanged);
+    auto lensChanged = [this] { setLensImage(m_lens->contents()); };
+    connect(&model, &CursorModel::magnifyLayerContentScaleChanged, this, lensChanged);
+    connect(&model, &CursorModel::magnifyingQualityChanged, this, lensChanged);
+}
+
+CursorView::~CursorView() = default;
+
+void CursorView::readSettings()
+{
+    m_style = CursorStyle::fromModel(m_model);
+}
+
+bool CursorView::captureAllowed() const
+{
+    return m_env.capture && m_env.capture->preflightAccess();
+}
+
+void CursorView::refresh()
+{
+    const CursorDrawParams target = deriveDrawParams(m_style, m_flags, m_isPreview,
+                                                     m_flags.magnifying && !m_isPreview
+                                                         ? captureAllowed()
+                                                         : true);
+    if (target.showsPermissionBadge && !m_badgeRequested && m_env.capture)
+        m_env.capture->requestAccess();
+    m_badgeRequested = target.showsPermissionBadge;
+    if (target == m_target)
+        return;
+    m_target = target;
+    m_shown->setTargets(target);
+    markDirty();
+}
+
+void CursorView::markDirty()
+{
+    m_dirty = true;
+    QWidget::update();
+    emit drawingChanged();
+}
+
+void CursorView::setFlag(bool CursorFlags::*flag, bool value)
+{
+    if (m_flags.*flag == value)
+        return;
+    m_flags.*flag = value;
+    refresh();
+}
+
+void CursorView::setLeftMouseDown(bool value)
+{
+    setFlag(&CursorFlags::leftMouseDown, value);
+}
+
+void CursorView::setOtherMouseDown(bool value)
+{
+    setFlag(&CursorFlags::otherMouseDown, value);
+}
+
+void CursorView::setRightMouseDown(bool value)
+{
+    setFlag(&CursorFlags::rightMouseDown, value);
+}
+
+void CursorView::setCursorHidden(bool value)
+{
+    setFlag(&CursorFlags::cursorHidden, value);
+}
+
+void CursorView::setGainAttention(bool value)
+{
+    setFlag(&CursorFlags::gainAttention, value);
+}
+
+void CursorView::setMagnifying(bool value)
+{
+    if (m_flags.magnifying == value)
+        return;
+    m_flags.magnifying = value;
+    refresh();
+    magnifyingChanged(value);
+}
+
+void CursorView::magnifyingChanged(bool value)
+{
+    if (m_isPreview || !value || captureAllowed())
+        return;
+    if (m_env.sounds)
+        m_env.sounds->play(sonvel::SoundEffect::fastSpring, kWarningVolume);
+    if (++m_failedAttempts < kMaxFailedAttempts)
+        return;
+    if (m_magnifyingWriter)
+        m_magnifyingWriter(false);
+    if (m_env.notifications)
+        m_env.notifications->post(kPresentSettingsNotification,
+                                  QVariant::fromValue(qint64(PrimaryTabIdentifier::magnifier)));
+    if (m_env.scheduler && m_env.notifications) {
+        platform::NotificationCenter *center = m_env.notifications;
+        m_env.scheduler->after(kTutorialDelay, this, [center] {
+            center->post(kPresentTutorialPopoverNotification);
+        });
+    }
+    m_failedAttempts = 0;
+}
+
+void CursorView::setLensImage(const QImage &image)
+{
+    m_lens->update(image, m_model.magnifyLayerContentScale(), m_model.magnifyingQuality());
+}
+
+void CursorView::setShapeMasked(bool masked)
+{
+    if (m_shapeMasked == masked)
+        return;
+    m_shapeMasked = masked;
+    markDirty();
+}
+
+CursorDrawParams CursorView::shownParams() const
+{
+    CursorDrawParams p = m_target;
+    m_shown->shown(p);
+    return p;
+}
+
+bool CursorView::isAnimating() const
+{
+    return m_shown->animating();
+}
+
+QByteArray CursorView::maskSignature() const
+{
+    const CursorDrawParams s = shownParams();
+    const bool visible = m_shapeMasked ? s.opacity >= 0.5 : s.opacity > 0;
+    const QSizeF lensSize = m_lens->drawnSize();
+    return keyOf({visible ? 1.0 : 0.0, s.length, s.edgeLineWidth, s.cornerRadius,
+                  double(s.cornerCurve), s.rotation, s.attentionScale, s.leftTilt, s.rightTilt,
+                  s.clickScale, s.lensLength, lensSize.width(), lensSize.height(),
+                  s.showsPermissionBadge ? 1.0 : 0.0, double(width()), double(height())});
+}
+
+const QImage &CursorView::blurredEdge(const CursorDrawParams &t, double radius,
+                                      const QColor &color, qreal dpr)
+{
+    const QByteArray shapeKey = keyOf({t.length, t.edgeLineWidth, t.cornerRadius,
+                                       double(t.cornerCurve), radius, dpr});
+    const QByteArray tintKey = shapeKey + QByteArray::number(color.rgba(), 16);
+    if (auto it = m_tintCache.constFind(tintKey); it != m_tintCache.constEnd())
+        return *it;
+
+    auto mask = m_blurCache.constFind(shapeKey);
+    if (mask == m_blurCache.constEnd()) {
+        if (m_blurCache.size() > 16)
+            m_blurCache.clear();
+        const double sigma = radius / 2 * dpr;
+        const int margin = int(std::ceil(3 * sigma)) + 2;
+        const int side = int(std::ceil(t.length * dpr)) + 2 * margin;
+        QImage alpha(side, side, QImage::Format_Alpha8);
+        alpha.fill(0);
+        {
+            QPainter p(&alpha);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(dpr, dpr);
+            const QPointF centre(side / (2 * dpr), side / (2 * dpr));
+            QPen pen(Qt::black, t.edgeLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(10);
+            p.strokePath(outline(centre, t.length, t.cornerRadius, t.cornerCurve, t.edgeLineWidth),
+                         pen);
+        }
+        std::vector<std::uint8_t> pixels(std::size_t(side) * std::size_t(side));
+        for (int y = 0; y < side; ++y)
+            std::memcpy(&pixels[std::size_t(y) * std::size_t(side)], alpha.constScanLine(y),
+                        std::size_t(side));
+        boxBlur(pixels, side, side, sigma);
+        for (int y = 0; y < side; ++y)
+            std::memcpy(alpha.scanLine(y), &pixels[std::size_t(y) * std::size_t(side)],
+                        std::size_t(side));
+        ++m_blurRenders;
+        mask = m_blurCache.insert(shapeKey, alpha);
+    }
+
+    // Tinting a made blur is cheap; a colour that tweens only costs this per frame.
+    if (m_tintCache.size() > 16)
+        m_tintCache.clear();
+    QImage tinted(mask->size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter p(&tinted);
+        p.fillRect(tinted.rect(), color);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, *mask);
+    }
+    tinted.setDevicePixelRatio(dpr);
+    return *m_tintCache.insert(tintKey, tinted);
+}
+
+const QImage &CursorView::badgeImage(qreal dpr)
+{
+    if (!m_badge.isNull() && m_badgeRatio == dpr)
+        return m_badge;
+    const QString text = kestrin::localized(QStringLiteral("permission_needed"),
+                                            kestrin::Lindra::LocalizationTable::common);
+    QFont font = this->font();
+    font.setPointSizeF(10);
+    font.setWeight(QFont::Medium);
+    const QFontMetricsF metrics(font);
+    const double iconSide = metrics.height() * 1.3;
+    const double spacing = 4;
+    const QSizeF content(iconSide + spacing + metrics.horizontalAdvance(text),
+                         std::max(iconSide, metrics.height()));
+    const QSizeF badge(content.width() + 12, content.height() + 8);
+    const double shadowRadius = 4;
+    const double margin = shadowRadius * 2 + 2;
+    const QSizeF full(badge.width() + 2 * margin, badge.height() + 2 * margin);
+
+    QImage image((full * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(margin, margin, badge.width(), badge.height());
+    // A soft shadow, offset two points down.
+    for (int i = int(shadowRadius); i > 0; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, int(0.4 * 255 / (shadowRadius + 1))));
+        p.drawRoundedRect(box.translated(0, 2).adjusted(-i, -i, i, i), 5 + i, 5 + i);
+    }
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(box, 5, 5);
+    const QRectF icon(box.x() + 6, box.center().y() - iconSide / 2, iconSide, iconSide);
+    kestrin::Image::systemSymbol(QStringLiteral("exclamationmark.octagon.fill"))
+        .paint(p, icon, QColor(Qt::white));
+    p.setPen(Qt::white);
+    p.setFont(font);
+    p.drawText(QRectF(icon.right() + spacing, box.y(), content.width() - iconSide - spacing,
+                      box.height()),
+               Qt::AlignVCenter | Qt::AlignLeft, text);
+    p.end();
+    m_badge = image;
+    m_badgeRatio = dpr;
+    return m_badge;
+}
+
+void CursorView::paint(QPainter &painter, const QSizeF &size)
+{
+    const CursorDrawParams s = shownParams();
+    double opacity = std::clamp(s.opacity, 0.0, 1.0);
+    if (m_shapeMasked)
+        opacity = opacity >= 0.5 ? 1.0 : 0.0;
+    if (opacity <= 0 || !(s.length > 0))
+        return;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPointF c(size.width() / 2, size.height() / 2);
+    const double length = s.length;
+
+    // Inner to outer: attention scale, the two tilts, the click scale.
+    const QTransform effects
+        = aboutCentre(c, QTransform::fromScale(s.attentionScale, s.attentionScale))
+        * verticalAxisTilt(s.leftTilt, c.x() + length / 2, c.y(), length)
+        * verticalAxisTilt(s.rightTilt, c.x() - length / 2, c.y(), length)
+        * aboutCentre(c, QTransform::fromScale(s.clickScale, s.clickScale));
+    QTransform turn;
+    if (s.rotation != 0)
+        turn = aboutCentre(c, QTransform().rotate(s.rotation));
+    QColor color = brightened(s.color, s.brightness);
+    if (m_shapeMasked)
+        color.setAlphaF(1.0f);
+
+    painter.save();
+    painter.setOpacity(opacity);
+    painter.setRenderHint(QPainter::Antialiasing, !m_shapeMasked);
+
+    // The lens: the image stays upright; its clip turns with the shape.
+    if (!m_lens->contents().isNull() && s.lensLength > 0) {
+        const double lensRadius = s.cornerRadius * s.lensLength / length;
+        const QPainterPath clip
+            = turn.map(outline(c, s.lensLength, lensRadius, s.cornerCurve, 0));
+        painter.save();
+        painter.setWorldTransform(effects, true);
+        m_lens->paint(painter, c, clip);
+        painter.restore();
+    }
+
+    painter.save();
+    painter.setWorldTransform(turn * effects, true);
+    if (!m_shapeMasked && s.outlineWidth > 0) {
+        QColor band = color;
+        band.setAlphaF(float(color.alphaF() * kBandOpacity));
+        QPen pen(band, s.outlineWidth, Qt::SolidLine, Qt::FlatCap);
+        if (s.dashed) {
+            pen.setJoinStyle(Qt::BevelJoin);
+            pen.setDashPattern({kDashFraction, kDashFraction});
+            pen.setDashOffset(kDashPhaseFraction);
+        } else {
+            pen.setJoinStyle(Qt::MiterJoin);
+            pen.setMiterLimit(10);
+        }
+        painter.strokePath(outline(c, length, s.cornerRadius, s.cornerCurve, s.outlineWidth), pen);
+    }
+    if (!m_shapeMasked) {
+        // Blurred images are made for the target geometry and scaled while a size tweens.
+        const double scale = m_target.length > 0 ? length / m_target.length : 1.0;
+        auto drawBlur = [&](double radius, const QColor &tint, double alpha) {
+            if (alpha <= 0 || !(radius > 0))
+                return;
+            const QImage &image = blurredEdge(m_target, radius, tint, dpr);
+            const QSizeF side = QSizeF(image.size()) / dpr * scale;
+            painter.save();
+            painter.setOpacity(opacity * std::clamp(alpha, 0.0, 1.0));
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
+            painter.drawImage(QRectF(c.x() - side.width() / 2, c.y() - side.height() / 2,
+                                     side.width(), side.height()),
+                              image);
+            painter.restore();
+        };
+        drawBlur(kMagnifyingShadowRadius, QColor(Qt::black), s.shadowOpacity);
+        drawBlur(m_target.glowRadius, color, s.glowOpacity);
+    }
+    if (s.edgeLineWidth > 0) {
+        QPen pen(color, s.edgeLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        painter.strokePath(outline(c, length, s.cornerRadius, s.cornerCurve, s.edgeLineWidth), pen);
+    }
+    painter.restore();
+
+    if (s.showsPermissionBadge) {
+        const QImage &badge = badgeImage(dpr);
+        const QSizeF side = QSizeF(badge.size()) / dpr;
+        painter.save();
+        painter.setWorldTransform(effects, true);
+        painter.drawImage(QPointF(c.x() - side.width() / 2,
+                                  c.y() + pointerImageHeight() - side.height() / 2),
+                          badge);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+QImage CursorView::frameImage(qreal devicePixelRatio)
+{
+    const QSize pixels = (QSizeF(size()) * devicePixelRatio).toSize();
+    if (!m_dirty && m_frame.size() == pixels && m_frame.devicePixelRatio() == devicePixelRatio)
+        return m_frame;
+    if (m_frame.size() != pixels) {
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(devicePixelRatio);
+    }
+    m_frame.fill(Qt::transparent);
+    m_dirty = false;
+    if (pixels.isEmpty())
+        return m_frame;
+    QPainter painter(&m_frame);
+    paint(painter, QSizeF(size()));
+    return m_frame;
+}
+
+void CursorView::paintEvent(QPaintEvent *)
+{
+    const QImage frame = frameImage(devicePixelRatioF());
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(), frame);
+}
+
+} // namespace lumaro

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "engine/src/CursorDrawParams.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class AnimatedReal;
+class Animator;
+class NotificationCenter;
+class ScreenCapture;
+class Scheduler;
+} // namespace platform
+namespace sonvel {
+class SoundEffectPlayer;
+}
+
+namespace lumaro {
+
+class CursorModel;
+class MagnifierNSView;
+
+// What the highlight view is handed.
+struct CursorViewEnvironment
+{
+    platform::Scheduler *scheduler = nullptr;
+    platform::Animator *animator = nullptr;
+    platform::NotificationCenter *notifications = nullptr;
+    // May be null (no warning sound).
+    const sonvel::SoundEffectPlayer *sounds = nullptr;
+    // The pre-flight of screen capture; null counts as not allowed.
+    platform::ScreenCapture *capture = nullptr;
+};
+
+// The highlight's drawing: the lens, the band, the edge line with its shadow and glow, and the
+// permission badge, with the attention, fade, tilt and click effects. One painter for the overlay
+// and the settings preview. Settings are read from the model; the momentary states come in
+// through the flag setters (the host binds them). Changes tween from what is on screen with the
+// animation their transaction carried; nothing is drawn again on a pointer move.
+class CursorView : public QWidget
+{
+    Q_OBJECT
+public:
+    static const QString kPresentSettingsNotification; // "presentSettingsNotification"
+    static const QString kPresentTutorialPopoverNotification; // "presentTutorialPopoverNotification"
+    static constexpr int kMaxFailedAttempts = 4;
+    static constexpr double kTutorialDelay = 1.0;
+    static constexpr float kWarningVolume = 0.25f;
+    // Where the badge goes below the pointer when the pointer's image is unknown.
+    static constexpr double kDefaultPointerHeight = 12;
+
+    CursorView(CursorModel &model, const CursorViewEnvironment &environment, bool isPreview,
+               QWidget *parent = nullptr);
+    ~CursorView() override;
+
+    // The bindings.
+    void setLeftMouseDown(bool value);
+    void setOtherMouseDown(bool value);
+    void setRightMouseDown(bool value);
+    void setMagnifying(bool value);
+    void setCursorHidden(bool value);
+    void setGainAttention(bool value);
+    const CursorFlags &flags() const { return m_flags; }
+    // How the view sets the magnifying binding back (after repeated attempts without capture).
+    void setMagnifyingWriter(std::function<void(bool)> writer) { m_magnifyingWriter = std::move(writer); }
+
+    // The image under the lens: the capture in the overlay, a demonstration image in the preview.
+    void setLensImage(const QImage &image);
+    MagnifierNSView &lens() const { return *m_lens; }
+
+    // Drawing for a window without blending: only opaque pixels show, so the translucent band,
+    // the glow and the shadows are left out and fades jump at their midpoint.
+    void setShapeMasked(bool masked);
+    bool isShapeMasked() const { return m_shapeMasked; }
+
+    int magnifyingFailedAttempts() const { return m_failedAttempts; }
+    const CursorDrawParams &targetParams() const { return m_target; }
+    // What is on screen now, tweens included.
+    CursorDrawParams shownParams() const;
+    // Whether a tween runs.
+    bool isAnimating() const;
+
+    // Draws the highlight into the overlay's square of `size` points.
+    void paint(QPainter &painter, const QSizeF &size);
+    // The drawing as the window shows it, at `devicePixelRatio`, from the frame cache.
+    QImage frameImage(qreal devicePixelRatio = 1.0);
+    // What decides the shape mask: changes of colour alone leave it.
+    QByteArray maskSignature() const;
+
+    // Cache statistics (glow and shadow images made so far).
+    int blurRenders() const { return m_blurRenders; }
+
+signals:
+    // The drawing changed (a repaint is due).
+    void drawingChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Animated;
+    struct BlurKey;
+
+    void readSettings();
+    void refresh();
+    void markDirty();
+    void setFlag(bool CursorFlags::*flag, bool value);
+    void magnifyingChanged(bool value);
+    bool captureAllowed() const;
+    const QImage &blurredEdge(const CursorDrawParams &target, double radius, const QColor &color,
+                              qreal dpr);
+    const QImage &badgeImage(qreal dpr);
+
+    CursorModel &m_model;
+    CursorViewEnvironment m_env;
+    bool m_isPreview;
+    CursorStyle m_style;
+    CursorFlags m_flags;
+    CursorDrawParams m_target;
+    std::unique_ptr<Animated> m_shown;
+    std::unique_ptr<MagnifierNSView> m_lens;
+    std::function<void(bool)> m_magnifyingWriter;
+    int m_failedAttempts = 0;
+    bool m_shapeMasked = false;
+    bool m_badgeRequested = false;
+
+    // Frame cache: the whole drawing, redrawn only after a change.
+    QImage m_frame;
+    bool m_dirty = true;
+    // Blurred edge lines (glow, shadow) by geometry, radius, colour and pixel ratio.
+    QHash<QByteArray, QImage> m_blurCache; // alpha, by geometry, radius and pixel ratio
+    QHash<QByteArray, QImage> m_tintCache; // the same, coloured
+    QImage m_badge;
+    qreal m_badgeRatio = 0;
+    int m_blurRenders = 0;
+};
+
+} // namespace lumaro

@@ -1,0 +1,87 @@
+#include "engine/src/CursorWindowView.h"
+
+#include "engine/src/Model.h"
+
+#include "platform/Scheduler.h"
+#include "platform/desktop/OverlayWindow.h"
+
+namespace lumaro {
+
+CursorWindowView::CursorWindowView(const CursorViewEnvironment &environment, QObject *parent)
+    : QObject(parent), m_env(environment)
+{
+}
+
+CursorWindowView::~CursorWindowView() = default;
+
+void CursorWindowView::install(CursorModel &model, platform::OverlayWindow &window)
+{
+    if (m_view)
+        return;
+    m_window = &window;
+    auto *view = new CursorView(model, m_env, false);
+    view->setObjectName(CursorModel::kCursorWindowContentIdentifier);
+    m_view = view;
+
+    view->setLeftMouseDown(model.leftMouseDown());
+    view->setOtherMouseDown(model.otherMouseDown());
+    view->setRightMouseDown(model.rightMouseDown());
+    view->setCursorHidden(model.cursorHidden());
+    view->setGainAttention(model.gainAttention());
+    view->setMagnifying(model.magnifierKeyDown());
+    view->setLensImage(model.capturedMagnifierImage());
+    connect(&model, &CursorModel::leftMouseDownChanged, view, &CursorView::setLeftMouseDown);
+    connect(&model, &CursorModel::otherMouseDownChanged, view, &CursorView::setOtherMouseDown);
+    connect(&model, &CursorModel::rightMouseDownChanged, view, &CursorView::setRightMouseDown);
+    connect(&model, &CursorModel::cursorHiddenChanged, view, &CursorView::setCursorHidden);
+    connect(&model, &CursorModel::gainAttentionChanged, view, &CursorView::setGainAttention);
+    connect(&model, &CursorModel::magnifierKeyDownChanged, view, &CursorView::setMagnifying);
+    connect(&model, &CursorModel::capturedMagnifierImageChanged, view,
+            [view, &model] { view->setLensImage(model.capturedMagnifierImage()); });
+    // The binding written back: the same road as letting go of the magnifier key.
+    view->setMagnifyingWriter([&model](bool magnifying) {
+        if (magnifying || !model.magnifierKeyDown())
+            return;
+        platform::InputEvent release;
+        release.type = platform::EventType::FlagsChanged;
+        model.modifierFlagsChanged(release);
+    });
+
+    view->setShapeMasked(!window.isTranslucent());
+    connect(&window, &platform::OverlayWindow::translucencyChanged, view,
+            [this](bool translucent) {
+                if (!m_view)
+                    return;
+                m_view->setShapeMasked(!translucent);
+                m_maskSignature.clear();
+            });
+    connect(view, &CursorView::drawingChanged, this, &CursorWindowView::drawingChanged);
+    window.setContentWidget(view);
+}
+
+void CursorWindowView::drawingChanged()
+{
+    if (!m_view || !m_window || m_window->isTranslucent() || m_maskPending)
+        return;
+    m_maskPending = true;
+    // After the change's other effects: a transaction may change several values at once.
+    if (m_env.scheduler)
+        m_env.scheduler->async(this, [this] { rebuildMask(); });
+    else
+        rebuildMask();
+}
+
+void CursorWindowView::rebuildMask()
+{
+    m_maskPending = false;
+    if (!m_view || !m_window || m_window->isTranslucent())
+        return;
+    const QByteArray signature = m_view->maskSignature();
+    if (signature == m_maskSignature)
+        return;
+    m_maskSignature = signature;
+    ++m_maskRebuilds;
+    m_window->updateShapeMask();
+}
+
+} // namespace lumaro

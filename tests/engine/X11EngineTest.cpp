@@ -1,0 +1,167 @@
+#include "engine/testing/CursorTestRig.h"
+#include "platform/x11/X11EventMonitor.h"
+#include "tests/support/ScopedProcess.h"
+#include "tests/support/XTestInput.h"
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+using namespace lumaro;
+using lumaro::testing::CursorTestRig;
+using testsupport::waitUntil;
+
+namespace {
+
+// A private server whose root holds two heads side by side: 800×600 (primary) and 640×480 to
+// its right, tops aligned; in global points (y up) the second head spans y 120…600. Xvfb's
+// Xinerama does not join its screens into one root, so the root is one wide screen and the
+// heads come from the screen list, as the screens service reports RandR monitors.
+class X11Engine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_xvfb = testsupport::startXvfb(
+            {QStringLiteral("+xinerama"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("800x600x24"), QStringLiteral("-screen"), QStringLiteral("1"),
+                QStringLiteral("640x480x24")},
+            &m_display);
+        ASSERT_TRUE(m_xvfb) << "Xvfb did not start";
+        m_screens = {platform::testing::FakeScreens::make(
+                         QStringLiteral("a"), QRect(0, 0, 800, 600), 1.0, true),
+            platform::testing::FakeScreens::make(QStringLiteral("b"), QRect(800, 0, 640, 480))};
+        platform::screencoords::arrange(m_screens);
+        const auto screens = m_screens;
+        m_monitor = platform::X11EventMonitor::create(
+            [screens](QPoint p) { return platform::screencoords::pointFromPixel(screens, p); },
+            m_display.toLatin1().constData());
+        ASSERT_TRUE(m_monitor);
+        m_input = std::make_unique<testsupport::XTestInput>(m_display.toLatin1().constData());
+        ASSERT_TRUE(m_input->isConnected());
+    }
+
+    CursorModel &startModel()
+    {
+        rig.screens.setArrangedScreens(m_screens);
+        CursorModelEnvironment env = rig.environment();
+        env.events = m_monitor.get();
+        rig.model = std::make_unique<CursorModel>(env);
+        rig.time.advance(CursorModel::kShowWindowDelay);
+        return *rig.model;
+    }
+
+    // Each move a frame apart, so none waits for the frame's end.
+    void moveTo(QPoint pixel)
+    {
+        rig.time.advance(0.05);
+        m_input->moveTo(pixel);
+        m_input->sync();
+    }
+
+    CursorTestRig rig;
+    QString m_display;
+    std::unique_ptr<testsupport::ScopedProcess> m_xvfb;
+    std::vector<platform::Screen> m_screens;
+    std::unique_ptr<platform::X11EventMonitor> m_monitor;
+    std::unique_ptr<testsupport::XTestInput> m_input;
+};
+
+TEST_F(X11Engine, OverlayFollowsThePointerAcrossTwoScreens)
+{
+    startModel();
+    ASSERT_TRUE(rig.overlay.isShown());
+    moveTo(QPoint(100, 100));
+    EXPECT_TRUE(waitUntil([&] { return rig.overlay.frame().center() == QPointF(100, 500); }))
+        << rig.overlay.frame().center().x() << "," << rig.overlay.frame().center().y();
+    moveTo(QPoint(1000, 300));
+    EXPECT_TRUE(waitUntil([&] { return rig.overlay.frame().center() == QPointF(1000, 300); }))
+        << rig.overlay.frame().center().x() << "," << rig.overlay.frame().center().y();
+    EXPECT_EQ(m_monitor->mouseLocation(), QPointF(1000, 300));
+}
+
+TEST_F(X11Engine, ButtonOverAnotherProgramsWindowSetsThePressedFlag)
+{
+    CursorModel &model = startModel();
+    // Another client's window under the pointer.
+    xcb_connection_t *other = m_input->connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t window = xcb_generate_id(other);
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, window, screen->root, 50, 50, 300, 300, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(other, window);
+    xcb_flush(other);
+    moveTo(QPoint(200, 200));
+
+    m_input->button(1, true);
+    m_input->sync();
+    EXPECT_TRUE(waitUntil([&] { return model.leftMouseDown(); }));
+    m_input->button(1, false);
+    m_input->sync();
+    EXPECT_TRUE(waitUntil([&] {
+        rig.time.advance(0.01);
+        return !model.leftMouseDown();
+    }));
+    m_input->button(3, true);
+    m_input->sync();
+    EXPECT_TRUE(waitUntil([&] { return model.rightMouseDown(); }));
+    m_input->button(3, false);
+}
+
+TEST_F(X11Engine, ModifierKeysMakeTheFlagsWordWithSides)
+{
+    std::vector<std::uint64_t> words;
+    m_monitor->addGlobalMonitor(platform::eventmask::kFlagsChanged, nullptr,
+        [&](const platform::InputEvent &e) { words.push_back(e.modifierFlags); });
+    // Evdev key codes of a pc105 keymap: Control_L 37, Control_R 105, Super_L 133, a 38.
+    const std::pair<std::uint8_t, std::uint64_t> keys[]
+        = {{37, 0x40101}, {105, 0x42100}, {133, 0x800100}};
+    for (const auto &[code, word] : keys) {
+        words.clear();
+        m_input->key(code, true);
+        m_input->sync();
+        EXPECT_TRUE(waitUntil([&] { return !words.empty(); })) << int(code);
+        if (!words.empty())
+            EXPECT_EQ(words.back(), word) << int(code);
+        m_input->key(code, false);
+        m_input->sync();
+        EXPECT_TRUE(waitUntil([&] { return words.size() >= 2 && words.back() == 0x100; }));
+    }
+    // A plain key changes no modifier and reaches nobody.
+    words.clear();
+    m_input->tap(38);
+    m_input->sync();
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(words.empty());
+}
+
+TEST_F(X11Engine, MagnifierKeyTurnsTheLensOn)
+{
+    rig.defaults.set(QStringLiteral("magnifierKey"), quint64(0x40101));
+    CursorModel &model = startModel();
+    m_input->key(105, true); // right control also counts for the left-control setting
+    m_input->sync();
+    EXPECT_TRUE(waitUntil([&] { return model.magnifierKeyDown(); }));
+    m_input->key(105, false);
+    m_input->sync();
+    EXPECT_TRUE(waitUntil([&] { return !model.magnifierKeyDown(); }));
+}
+
+TEST_F(X11Engine, DisabledHighlightDropsTheMotionSelection)
+{
+    CursorModel &model = startModel();
+    moveTo(QPoint(300, 300));
+    ASSERT_TRUE(waitUntil([&] { return m_monitor->counters().motionDispatches > 0; }));
+    model.setIsEnabled(false);
+    waitUntil([] { return false; }, 100);
+    const auto before = m_monitor->counters().rawMotionEvents;
+    for (int i = 0; i < 20; ++i)
+        moveTo(QPoint(310 + i, 300));
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(m_monitor->counters().rawMotionEvents, before);
+    model.setIsEnabled(true);
+    moveTo(QPoint(500, 300));
+    EXPECT_TRUE(waitUntil([&] { return rig.overlay.frame().center() == QPointF(500, 300); }));
+}
+
+} // namespace
