@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <atomic>
 #include <memory>
 
 namespace kestrin {
@@ -14,6 +15,7 @@ namespace kestrin {
 namespace {
 QMutex g_mutex;
 std::unique_ptr<platform::Bundle> g_bundle;
+std::atomic<int> g_generation {0};
 } // namespace
 
 QStringList libraryResourceCandidates()
@@ -64,10 +66,16 @@ platform::Bundle libraryResources()
 void setLibraryResourcesForTesting(std::optional<platform::Bundle> bundle)
 {
     QMutexLocker lock(&g_mutex);
+    ++g_generation;
     if (bundle)
         g_bundle = std::make_unique<platform::Bundle>(*bundle);
     else
         g_bundle.reset();
+}
+
+int libraryResourcesGeneration()
+{
+    return g_generation.load();
 }
 
 } // namespace kestrin

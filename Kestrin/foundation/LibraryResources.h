@@ -31,5 +31,7 @@ std::optional<platform::Bundle> locateLibraryResources(const QStringList &candid
 // Tests point the library at a temporary bundle; an empty optional restores the normal search
 // on the next use.
 void setLibraryResourcesForTesting(std::optional<platform::Bundle> bundle);
+// Changes whenever the bundle is replaced, so caches of its contents know when to drop them.
+int libraryResourcesGeneration();
 
 } // namespace kestrin

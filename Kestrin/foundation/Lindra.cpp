@@ -118,10 +118,26 @@ bool Lindra::isValidLanguageCode(const QString &code)
 
 std::optional<QString> Lindra::currentLocalization(const platform::Bundle &bundle)
 {
-    const QDir dir(bundle.path());
+    // Bundles do not change while the program runs: list each one's languages once.
+    static QMutex cacheMutex;
+    static QHash<QString, QStringList> cache;
+    static int cacheGeneration = -1;
     QStringList available;
-    for (const QString &entry : dir.entryList({QStringLiteral("*.lproj")}, QDir::Dirs)) {
-        available << entry.chopped(6);
+    {
+        QMutexLocker lock(&cacheMutex);
+        if (cacheGeneration != libraryResourcesGeneration()) {
+            cache.clear();
+            cacheGeneration = libraryResourcesGeneration();
+        }
+        auto it = cache.find(bundle.path());
+        if (it == cache.end()) {
+            QStringList found;
+            const QDir dir(bundle.path());
+            for (const QString &entry : dir.entryList({QStringLiteral("*.lproj")}, QDir::Dirs))
+                found << entry.chopped(6);
+            it = cache.insert(bundle.path(), found);
+        }
+        available = *it;
     }
     if (available.isEmpty())
         return std::nullopt;

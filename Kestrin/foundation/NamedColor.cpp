@@ -41,12 +41,13 @@ const Catalog &catalog()
 {
     static QMutex mutex;
     static std::optional<Catalog> loaded;
-    static QString loadedFrom;
+    static int loadedGeneration = -1;
     QMutexLocker lock(&mutex);
-    const QString path = libraryResources().resourcePath(QStringLiteral("Colors/colors.json"));
-    // Reloaded when tests point the library at another bundle.
-    if (loaded && loadedFrom == path)
+    // Colours are resolved on every paint: read the file once per bundle.
+    const int generation = libraryResourcesGeneration();
+    if (loaded && loadedGeneration == generation)
         return *loaded;
+    const QString path = libraryResources().resourcePath(QStringLiteral("Colors/colors.json"));
     Catalog result;
     QFile file(path);
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
@@ -65,7 +66,7 @@ const Catalog &catalog()
         }
     }
     loaded = std::move(result);
-    loadedFrom = path;
+    loadedGeneration = generation;
     return *loaded;
 }
 
