@@ -12,8 +12,8 @@
 #include "platform/Scheduler.h"
 #include "platform/desktop/ScreenCapture.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -21,21 +21,29 @@
 
 namespace lumaro {
 
-const QString CursorView::kPresentSettingsNotification = QStringLiteral("presentSettingsNotification");
+const QString CursorView::kPresentSettingsNotification
+    = QStringLiteral("presentSettingsNotification");
 const QString CursorView::kPresentTutorialPopoverNotification
     = QStringLiteral("presentTutorialPopoverNotification");
 
 namespace {
 
 // The values that tween; the rest of the drawing values jump.
-constexpr std::array<double CursorDrawParams::*, 14> kTweened{
-    &CursorDrawParams::length,         &CursorDrawParams::outlineWidth,
-    &CursorDrawParams::cornerRadius,   &CursorDrawParams::glowRadius,
-    &CursorDrawParams::rotation,       &CursorDrawParams::edgeLineWidth,
-    &CursorDrawParams::attentionScale, &CursorDrawParams::brightness,
-    &CursorDrawParams::opacity,        &CursorDrawParams::leftTilt,
-    &CursorDrawParams::rightTilt,      &CursorDrawParams::clickScale,
-    &CursorDrawParams::shadowOpacity,  &CursorDrawParams::glowOpacity,
+constexpr std::array<double CursorDrawParams::*, 14> kTweened {
+    &CursorDrawParams::length,
+    &CursorDrawParams::outlineWidth,
+    &CursorDrawParams::cornerRadius,
+    &CursorDrawParams::glowRadius,
+    &CursorDrawParams::rotation,
+    &CursorDrawParams::edgeLineWidth,
+    &CursorDrawParams::attentionScale,
+    &CursorDrawParams::brightness,
+    &CursorDrawParams::opacity,
+    &CursorDrawParams::leftTilt,
+    &CursorDrawParams::rightTilt,
+    &CursorDrawParams::clickScale,
+    &CursorDrawParams::shadowOpacity,
+    &CursorDrawParams::glowOpacity,
 };
 
 std::array<double, 4> channels(const QColor &color)
@@ -46,8 +54,8 @@ std::array<double, 4> channels(const QColor &color)
 
 // The rounded square of edge `length` around `centre`, inset by half of `lineWidth` so that a
 // stroke of that width stays inside it; the corner radius shrinks by the same amount.
-QPainterPath outline(QPointF centre, double length, double radius, CornerCurve curve,
-                     double lineWidth)
+QPainterPath outline(
+    QPointF centre, double length, double radius, CornerCurve curve, double lineWidth)
 {
     const QRectF rect(centre.x() - length / 2, centre.y() - length / 2, length, length);
     if (curve == CornerCurve::continuous)
@@ -81,8 +89,8 @@ QTransform verticalAxisTilt(double angle, double anchorX, double centreY, double
     const double k = std::sin(angle) / distance;
     // x' = (m11 x + m21 y + m31) / w, y' = (m12 x + m22 y + m32) / w, w = m13 x + m23 y + m33
     return QTransform(a * k + c, centreY * k, k, //
-                      0, 1, 0, //
-                      a - k * a * a - c * a, -centreY * k * a, 1 - k * a);
+        0, 1, 0, //
+        a - k * a * a - c * a, -centreY * k * a, 1 - k * a);
 }
 
 QColor brightened(const QColor &color, double amount)
@@ -151,7 +159,8 @@ struct CursorView::Animated
         for (std::size_t i = 0; i < 4; ++i)
             color[i] = std::make_unique<platform::AnimatedReal>(animator, c[i]);
         for (auto *v : all())
-            QObject::connect(v, &platform::AnimatedReal::changed, view, [view] { view->markDirty(); });
+            QObject::connect(
+                v, &platform::AnimatedReal::changed, view, [view] { view->markDirty(); });
     }
 
     std::vector<platform::AnimatedReal *> all() const
@@ -180,23 +189,25 @@ struct CursorView::Animated
         for (std::size_t i = 0; i < kTweened.size(); ++i)
             p.*kTweened[i] = values[i]->value();
         p.color = QColor::fromRgbF(float(std::clamp(color[0]->value(), 0.0, 1.0)),
-                                   float(std::clamp(color[1]->value(), 0.0, 1.0)),
-                                   float(std::clamp(color[2]->value(), 0.0, 1.0)),
-                                   float(std::clamp(color[3]->value(), 0.0, 1.0)));
+            float(std::clamp(color[1]->value(), 0.0, 1.0)),
+            float(std::clamp(color[2]->value(), 0.0, 1.0)),
+            float(std::clamp(color[3]->value(), 0.0, 1.0)));
     }
 
     bool animating() const
     {
-        return std::any_of(values.begin(), values.end(), [](const auto &v) { return v->isAnimating(); })
-            || std::any_of(color.begin(), color.end(), [](const auto &v) { return v->isAnimating(); });
+        return std::any_of(
+                   values.begin(), values.end(), [](const auto &v) { return v->isAnimating(); })
+            || std::any_of(
+                color.begin(), color.end(), [](const auto &v) { return v->isAnimating(); });
     }
 
     std::array<std::unique_ptr<platform::AnimatedReal>, kTweened.size()> values;
     std::array<std::unique_ptr<platform::AnimatedReal>, 4> color;
 };
 
-CursorView::CursorView(CursorModel &model, const CursorViewEnvironment &environment,
-                       bool isPreview, QWidget *parent)
+CursorView::CursorView(
+    CursorModel &model, const CursorViewEnvironment &environment, bool isPreview, QWidget *parent)
     : QWidget(parent), m_model(model), m_env(environment), m_isPreview(isPreview)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -207,8 +218,8 @@ CursorView::CursorView(CursorModel &model, const CursorViewEnvironment &environm
     m_style = CursorStyle::fromModel(model);
     m_target = deriveDrawParams(m_style, m_flags, m_isPreview, captureAllowed());
     m_shown = std::make_unique<Animated>(m_env.animator, m_target, this);
-    m_lens = std::make_unique<MagnifierNSView>(*m_env.scheduler, model.magnifyLayerContentScale(),
-                                               model.magnifyingQuality());
+    m_lens = std::make_unique<MagnifierNSView>(
+        *m_env.scheduler, model.magnifyLayerContentScale(), model.magnifyingQuality());
     connect(m_lens.get(), &MagnifierNSView::changed, this, &CursorView::markDirty);
 
     auto settingsChanged = [this] {
@@ -249,9 +260,7 @@ bool CursorView::captureAllowed() const
 void CursorView::refresh()
 {
     const CursorDrawParams target = deriveDrawParams(m_style, m_flags, m_isPreview,
-                                                     m_flags.magnifying && !m_isPreview
-                                                         ? captureAllowed()
-                                                         : true);
+        m_flags.magnifying && !m_isPreview ? captureAllowed() : true);
     if (target.showsPermissionBadge && !m_badgeRequested && m_env.capture)
         m_env.capture->requestAccess();
     m_badgeRequested = target.showsPermissionBadge;
@@ -323,12 +332,11 @@ void CursorView::magnifyingChanged(bool value)
         m_magnifyingWriter(false);
     if (m_env.notifications)
         m_env.notifications->post(kPresentSettingsNotification,
-                                  QVariant::fromValue(qint64(PrimaryTabIdentifier::magnifier)));
+            QVariant::fromValue(qint64(PrimaryTabIdentifier::magnifier)));
     if (m_env.scheduler && m_env.notifications) {
         platform::NotificationCenter *center = m_env.notifications;
-        m_env.scheduler->after(kTutorialDelay, this, [center] {
-            center->post(kPresentTutorialPopoverNotification);
-        });
+        m_env.scheduler->after(
+            kTutorialDelay, this, [center] { center->post(kPresentTutorialPopoverNotification); });
     }
     m_failedAttempts = 0;
 }
@@ -364,16 +372,16 @@ QByteArray CursorView::maskSignature() const
     const bool visible = m_shapeMasked ? s.opacity >= 0.5 : s.opacity > 0;
     const QSizeF lensSize = m_lens->drawnSize();
     return keyOf({visible ? 1.0 : 0.0, s.length, s.edgeLineWidth, s.cornerRadius,
-                  double(s.cornerCurve), s.rotation, s.attentionScale, s.leftTilt, s.rightTilt,
-                  s.clickScale, s.lensLength, lensSize.width(), lensSize.height(),
-                  s.showsPermissionBadge ? 1.0 : 0.0, double(width()), double(height())});
+        double(s.cornerCurve), s.rotation, s.attentionScale, s.leftTilt, s.rightTilt, s.clickScale,
+        s.lensLength, lensSize.width(), lensSize.height(), s.showsPermissionBadge ? 1.0 : 0.0,
+        double(width()), double(height())});
 }
 
-const QImage &CursorView::blurredEdge(const CursorDrawParams &t, double radius,
-                                      const QColor &color, qreal dpr)
+const QImage &CursorView::blurredEdge(
+    const CursorDrawParams &t, double radius, const QColor &color, qreal dpr)
 {
-    const QByteArray shapeKey = keyOf({t.length, t.edgeLineWidth, t.cornerRadius,
-                                       double(t.cornerCurve), radius, dpr});
+    const QByteArray shapeKey
+        = keyOf({t.length, t.edgeLineWidth, t.cornerRadius, double(t.cornerCurve), radius, dpr});
     const QByteArray tintKey = shapeKey + QByteArray::number(color.rgba(), 16);
     if (auto it = m_tintCache.constFind(tintKey); it != m_tintCache.constEnd())
         return *it;
@@ -394,17 +402,17 @@ const QImage &CursorView::blurredEdge(const CursorDrawParams &t, double radius,
             const QPointF centre(side / (2 * dpr), side / (2 * dpr));
             QPen pen(Qt::black, t.edgeLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             pen.setMiterLimit(10);
-            p.strokePath(outline(centre, t.length, t.cornerRadius, t.cornerCurve, t.edgeLineWidth),
-                         pen);
+            p.strokePath(
+                outline(centre, t.length, t.cornerRadius, t.cornerCurve, t.edgeLineWidth), pen);
         }
         std::vector<std::uint8_t> pixels(std::size_t(side) * std::size_t(side));
         for (int y = 0; y < side; ++y)
             std::memcpy(&pixels[std::size_t(y) * std::size_t(side)], alpha.constScanLine(y),
-                        std::size_t(side));
+                std::size_t(side));
         boxBlur(pixels, side, side, sigma);
         for (int y = 0; y < side; ++y)
-            std::memcpy(alpha.scanLine(y), &pixels[std::size_t(y) * std::size_t(side)],
-                        std::size_t(side));
+            std::memcpy(
+                alpha.scanLine(y), &pixels[std::size_t(y) * std::size_t(side)], std::size_t(side));
         ++m_blurRenders;
         mask = m_blurCache.insert(shapeKey, alpha);
     }
@@ -428,16 +436,16 @@ const QImage &CursorView::badgeImage(qreal dpr)
 {
     if (!m_badge.isNull() && m_badgeRatio == dpr)
         return m_badge;
-    const QString text = kestrin::localized(QStringLiteral("permission_needed"),
-                                            kestrin::Lindra::LocalizationTable::common);
+    const QString text = kestrin::localized(
+        QStringLiteral("permission_needed"), kestrin::Lindra::LocalizationTable::common);
     QFont font = this->font();
     font.setPointSizeF(10);
     font.setWeight(QFont::Medium);
     const QFontMetricsF metrics(font);
     const double iconSide = metrics.height() * 1.3;
     const double spacing = 4;
-    const QSizeF content(iconSide + spacing + metrics.horizontalAdvance(text),
-                         std::max(iconSide, metrics.height()));
+    const QSizeF content(
+        iconSide + spacing + metrics.horizontalAdvance(text), std::max(iconSide, metrics.height()));
     const QSizeF badge(content.width() + 12, content.height() + 8);
     const double shadowRadius = 4;
     const double margin = shadowRadius * 2 + 2;
@@ -462,9 +470,9 @@ const QImage &CursorView::badgeImage(qreal dpr)
         .paint(p, icon, QColor(Qt::white));
     p.setPen(Qt::white);
     p.setFont(font);
-    p.drawText(QRectF(icon.right() + spacing, box.y(), content.width() - iconSide - spacing,
-                      box.height()),
-               Qt::AlignVCenter | Qt::AlignLeft, text);
+    p.drawText(
+        QRectF(icon.right() + spacing, box.y(), content.width() - iconSide - spacing, box.height()),
+        Qt::AlignVCenter | Qt::AlignLeft, text);
     p.end();
     m_badge = image;
     m_badgeRatio = dpr;
@@ -503,8 +511,7 @@ void CursorView::paint(QPainter &painter, const QSizeF &size)
     // The lens: the image stays upright; its clip turns with the shape.
     if (!m_lens->contents().isNull() && s.lensLength > 0) {
         const double lensRadius = s.cornerRadius * s.lensLength / length;
-        const QPainterPath clip
-            = turn.map(outline(c, s.lensLength, lensRadius, s.cornerCurve, 0));
+        const QPainterPath clip = turn.map(outline(c, s.lensLength, lensRadius, s.cornerCurve, 0));
         painter.save();
         painter.setWorldTransform(effects, true);
         m_lens->paint(painter, c, clip);
@@ -539,8 +546,8 @@ void CursorView::paint(QPainter &painter, const QSizeF &size)
             painter.setOpacity(opacity * std::clamp(alpha, 0.0, 1.0));
             painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
             painter.drawImage(QRectF(c.x() - side.width() / 2, c.y() - side.height() / 2,
-                                     side.width(), side.height()),
-                              image);
+                                  side.width(), side.height()),
+                image);
             painter.restore();
         };
         drawBlur(kMagnifyingShadowRadius, QColor(Qt::black), s.shadowOpacity);
@@ -558,9 +565,9 @@ void CursorView::paint(QPainter &painter, const QSizeF &size)
         const QSizeF side = QSizeF(badge.size()) / dpr;
         painter.save();
         painter.setWorldTransform(effects, true);
-        painter.drawImage(QPointF(c.x() - side.width() / 2,
-                                  c.y() + pointerImageHeight() - side.height() / 2),
-                          badge);
+        painter.drawImage(
+            QPointF(c.x() - side.width() / 2, c.y() + pointerImageHeight() - side.height() / 2),
+            badge);
         painter.restore();
     }
     painter.restore();

@@ -50,7 +50,8 @@ class CursorView : public QWidget
     Q_OBJECT
 public:
     static const QString kPresentSettingsNotification; // "presentSettingsNotification"
-    static const QString kPresentTutorialPopoverNotification; // "presentTutorialPopoverNotification"
+    static const QString
+        kPresentTutorialPopoverNotification; // "presentTutorialPopoverNotification"
     static constexpr int kMaxFailedAttempts = 4;
     static constexpr double kTutorialDelay = 1.0;
     static constexpr float kWarningVolume = 0.25f;
@@ -58,7 +59,7 @@ public:
     static constexpr double kDefaultPointerHeight = 12;
 
     CursorView(CursorModel &model, const CursorViewEnvironment &environment, bool isPreview,
-               QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~CursorView() override;
 
     // The bindings.
@@ -70,7 +71,10 @@ public:
     void setGainAttention(bool value);
     const CursorFlags &flags() const { return m_flags; }
     // How the view sets the magnifying binding back (after repeated attempts without capture).
-    void setMagnifyingWriter(std::function<void(bool)> writer) { m_magnifyingWriter = std::move(writer); }
+    void setMagnifyingWriter(std::function<void(bool)> writer)
+    {
+        m_magnifyingWriter = std::move(writer);
+    }
 
     // The image under the lens: the capture in the overlay, a demonstration image in the preview.
     void setLensImage(const QImage &image);
@@ -115,8 +119,8 @@ private:
     void setFlag(bool CursorFlags::*flag, bool value);
     void magnifyingChanged(bool value);
     bool captureAllowed() const;
-    const QImage &blurredEdge(const CursorDrawParams &target, double radius, const QColor &color,
-                              qreal dpr);
+    const QImage &blurredEdge(
+        const CursorDrawParams &target, double radius, const QColor &color, qreal dpr);
     const QImage &badgeImage(qreal dpr);
 
     CursorModel &m_model;

@@ -37,7 +37,7 @@ void CursorWindowView::install(CursorModel &model, platform::OverlayWindow &wind
     connect(&model, &CursorModel::gainAttentionChanged, view, &CursorView::setGainAttention);
     connect(&model, &CursorModel::magnifierKeyDownChanged, view, &CursorView::setMagnifying);
     connect(&model, &CursorModel::capturedMagnifierImageChanged, view,
-            [view, &model] { view->setLensImage(model.capturedMagnifierImage()); });
+        [view, &model] { view->setLensImage(model.capturedMagnifierImage()); });
     // The binding written back: the same road as letting go of the magnifier key.
     view->setMagnifyingWriter([&model](bool magnifying) {
         if (magnifying || !model.magnifierKeyDown())
@@ -48,13 +48,12 @@ void CursorWindowView::install(CursorModel &model, platform::OverlayWindow &wind
     });
 
     view->setShapeMasked(!window.isTranslucent());
-    connect(&window, &platform::OverlayWindow::translucencyChanged, view,
-            [this](bool translucent) {
-                if (!m_view)
-                    return;
-                m_view->setShapeMasked(!translucent);
-                m_maskSignature.clear();
-            });
+    connect(&window, &platform::OverlayWindow::translucencyChanged, view, [this](bool translucent) {
+        if (!m_view)
+            return;
+        m_view->setShapeMasked(!translucent);
+        m_maskSignature.clear();
+    });
     connect(view, &CursorView::drawingChanged, this, &CursorWindowView::drawingChanged);
     window.setContentWidget(view);
 }

@@ -10,16 +10,15 @@
 
 namespace lumaro {
 
-MagnifierCaptureController::MagnifierCaptureController(platform::ScreenCapture &capture,
-                                                       const platform::Screens &screens)
+MagnifierCaptureController::MagnifierCaptureController(
+    platform::ScreenCapture &capture, const platform::Screens &screens)
     : m_capture(capture), m_screens(screens)
 {
 }
 
 QRectF MagnifierCaptureController::captureSquare(const QRectF &windowFrame,
-                                                 const QRectF &currentScreenFrame,
-                                                 const QRectF &primaryScreenFrame,
-                                                 bool currentIsPrimary, double edge)
+    const QRectF &currentScreenFrame, const QRectF &primaryScreenFrame, bool currentIsPrimary,
+    double edge)
 {
     double y = currentScreenFrame.height() - windowFrame.y() - windowFrame.width();
     if (!currentIsPrimary)
@@ -54,13 +53,13 @@ void MagnifierCaptureController::capture(CursorModel &model)
         model.setCurrentBackingScaleFactor(current->backingScaleFactor);
 
     const double edge = roundedCapturedEdge(model.magnifierLength());
-    const QRectF square = captureSquare(frame, current->frame, primary->frame,
-                                        current->displayId == primary->displayId, edge);
+    const QRectF square = captureSquare(
+        frame, current->frame, primary->frame, current->displayId == primary->displayId, edge);
     // Back to global coordinates (y up), then to root pixels at the screen's own density.
     const QRectF global(square.x(), primary->frame.height() - square.y() - edge, edge, edge);
     const QRectF exact = m_screens.pixelsFromRect(global);
     const QRect pixels(int(std::lround(exact.x())), int(std::lround(exact.y())),
-                       int(std::lround(exact.width())), int(std::lround(exact.height())));
+        int(std::lround(exact.width())), int(std::lround(exact.height())));
     // Without the overlay's own window the capture could not leave the highlight out.
     const WId below = window.nativeWindow();
     if (below == 0)

@@ -26,13 +26,12 @@ public:
     // primary screen, y down, points) for an overlay frame in global coordinates (origin at the
     // bottom left of the primary screen, y up).
     static QRectF captureSquare(const QRectF &windowFrame, const QRectF &currentScreenFrame,
-                                const QRectF &primaryScreenFrame, bool currentIsPrimary,
-                                double edge);
+        const QRectF &primaryScreenFrame, bool currentIsPrimary, double edge);
 
 private:
     platform::ScreenCapture &m_capture;
     const platform::Screens &m_screens;
-    platform::Logger m_log{QStringLiteral("CursorModel")};
+    platform::Logger m_log {QStringLiteral("CursorModel")};
 };
 
 } // namespace lumaro

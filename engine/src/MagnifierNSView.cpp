@@ -4,14 +4,10 @@
 
 namespace lumaro {
 
-MagnifierNSView::MagnifierNSView(platform::Scheduler &scheduler, double contentScale,
-                                 MagnifyingQuality quality, QObject *parent)
-    : QObject(parent),
-      m_scheduler(scheduler),
-      m_contentsScale(contentScale),
-      m_filter(quality),
-      m_boundScale(contentScale),
-      m_boundQuality(quality)
+MagnifierNSView::MagnifierNSView(
+    platform::Scheduler &scheduler, double contentScale, MagnifyingQuality quality, QObject *parent)
+    : QObject(parent), m_scheduler(scheduler), m_contentsScale(contentScale), m_filter(quality),
+      m_boundScale(contentScale), m_boundQuality(quality)
 {
 }
 
@@ -61,8 +57,8 @@ void MagnifierNSView::paint(QPainter &painter, QPointF centre, const QPainterPat
     const QSizeF size = drawnSize();
     if (size.isEmpty())
         return;
-    const QRectF target(centre.x() - size.width() / 2, centre.y() - size.height() / 2,
-                        size.width(), size.height());
+    const QRectF target(
+        centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
     // Only the part under the clip is sampled, so a strong magnification costs no more than a
     // weak one.
     const QRectF visible = target.intersected(clip.boundingRect());
@@ -71,11 +67,10 @@ void MagnifierNSView::paint(QPainter &painter, QPointF centre, const QPainterPat
     const double sx = m_contents.width() / target.width();
     const double sy = m_contents.height() / target.height();
     const QRectF source((visible.x() - target.x()) * sx, (visible.y() - target.y()) * sy,
-                        visible.width() * sx, visible.height() * sy);
+        visible.width() * sx, visible.height() * sy);
     painter.save();
     painter.setClipPath(clip, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                          m_filter == MagnifyingQuality::smooth);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_filter == MagnifyingQuality::smooth);
     painter.drawImage(visible, m_contents, source);
     painter.restore();
 }

@@ -21,8 +21,8 @@ class MagnifierNSView : public QObject
 {
     Q_OBJECT
 public:
-    MagnifierNSView(platform::Scheduler &scheduler, double contentScale,
-                    MagnifyingQuality quality, QObject *parent = nullptr);
+    MagnifierNSView(platform::Scheduler &scheduler, double contentScale, MagnifyingQuality quality,
+        QObject *parent = nullptr);
 
     // The bound values changed. The image is shown at once; scale and filter follow on the next
     // main-queue turn, read from the latest values, and only while there is an image.
@@ -49,7 +49,7 @@ private:
     void applyDeferred();
 
     platform::Scheduler &m_scheduler;
-    platform::Logger m_log{QStringLiteral("MagnifierView")};
+    platform::Logger m_log {QStringLiteral("MagnifierView")};
     QImage m_contents;
     double m_contentsScale;
     MagnifyingQuality m_filter;
