@@ -326,10 +326,24 @@ private:
     std::function<void()> m_handler;
 };
 
-// XSETTINGS of the running settings manager (GNOME, Xfce, MATE…): event sounds.
+// XSETTINGS of the running settings manager (GNOME, Xfce, MATE…): event sounds, and
+// animations for reduce motion. Changes are followed through the manager's window.
 class XSettingsSource final : public DesktopSettingsProvider::Source
 {
 public:
+    void setChangeHandler(std::function<void()> handler) override
+    {
+        m_handler = std::move(handler);
+        if (!m_watcher) {
+            m_watcher = std::make_unique<x11::XSettingsWatcher>();
+            QObject::connect(
+                m_watcher.get(), &x11::XSettingsWatcher::changed, m_watcher.get(), [this] {
+                    if (m_handler)
+                        m_handler();
+                });
+        }
+    }
+
     DesktopSettings read() override
     {
         DesktopSettings s;
@@ -339,8 +353,15 @@ public:
         const QVariant sounds = values->value(QStringLiteral("Net/EnableEventSounds"));
         if (sounds.typeId() == QMetaType::LongLong)
             s.eventSounds = sounds.toLongLong() != 0;
+        const QVariant animations = values->value(QStringLiteral("Gtk/EnableAnimations"));
+        if (animations.typeId() == QMetaType::LongLong)
+            s.reduceMotion = animations.toLongLong() == 0;
         return s;
     }
+
+private:
+    std::function<void()> m_handler;
+    std::unique_ptr<x11::XSettingsWatcher> m_watcher;
 };
 
 } // namespace

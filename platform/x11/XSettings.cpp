@@ -161,4 +161,72 @@ std::optional<QHash<QString, QVariant>> XSettings::readCurrent()
     return parse(blob);
 }
 
+XSettingsWatcher::XSettingsWatcher(QObject *parent) : QObject(parent)
+{
+    watchOwner();
+    if (qGuiApp && m_owner)
+        qGuiApp->installNativeEventFilter(this);
+}
+
+XSettingsWatcher::~XSettingsWatcher()
+{
+    if (qGuiApp)
+        qGuiApp->removeNativeEventFilter(this);
+}
+
+void XSettingsWatcher::watchOwner()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *c = x11->connection();
+    auto intern = [c](const char *name) -> xcb_atom_t {
+        auto *reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return atom;
+    };
+    const xcb_atom_t selection = intern("_XSETTINGS_S0");
+    m_settingsAtom = intern("_XSETTINGS_SETTINGS");
+    if (selection == XCB_ATOM_NONE)
+        return;
+    auto *owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    m_owner = owner ? owner->owner : XCB_WINDOW_NONE;
+    std::free(owner);
+    if (m_owner == XCB_WINDOW_NONE)
+        return;
+    // Our own event mask on the manager's window; other clients' masks are unaffected.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, m_owner, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+}
+
+bool XSettingsWatcher::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t" || !m_owner)
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto *e = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (e->window == m_owner && e->atom == m_settingsAtom)
+            QMetaObject::invokeMethod(this, &XSettingsWatcher::changed, Qt::QueuedConnection);
+    } else if (type == XCB_DESTROY_NOTIFY) {
+        const auto *e = reinterpret_cast<const xcb_destroy_notify_event_t *>(event);
+        if (e->window == m_owner) {
+            // The manager went away (or restarts): look for its successor a moment later.
+            m_owner = 0;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    watchOwner();
+                    emit changed();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return false;
+}
+
 } // namespace platform::x11

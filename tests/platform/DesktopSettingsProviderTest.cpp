@@ -12,6 +12,11 @@
 #include <QDBusVariant>
 #include <QtEndian>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using platform::DesktopSettings;
@@ -309,6 +314,76 @@ TEST_F(DBusDesktopSettings, WithoutAPortalNothingIsFilledAndNothingAlarmingLogge
     EXPECT_FALSE(defaults.contains("AppleAccentColor"));
     for (const auto &record : log.records())
         EXPECT_TRUE(record.level == platform::LogLevel::Debug) << record.message.toStdString();
+}
+
+// A settings manager on its own X connection: owns _XSETTINGS_S0 and publishes a blob.
+class FakeSettingsManager
+{
+public:
+    FakeSettingsManager() : m_input(nullptr)
+    {
+        m_c = m_input.connection();
+        if (!m_c)
+            return;
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_selection = atom("_XSETTINGS_S0");
+        m_settings = atom("_XSETTINGS_SETTINGS");
+        xcb_set_selection_owner(m_c, m_window, m_selection, XCB_CURRENT_TIME);
+        m_input.sync();
+    }
+    ~FakeSettingsManager()
+    {
+        if (m_c) {
+            xcb_destroy_window(m_c, m_window);
+            m_input.sync();
+        }
+    }
+    bool ok() const { return m_c != nullptr; }
+    void publish(const QByteArray &blob)
+    {
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, m_settings, m_settings, 8,
+            uint32_t(blob.size()), blob.constData());
+        m_input.sync();
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        auto *reply = xcb_intern_atom_reply(
+            m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return a;
+    }
+
+    testsupport::XTestInput m_input;
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_window = 0;
+    xcb_atom_t m_selection = 0;
+    xcb_atom_t m_settings = 0;
+};
+
+TEST(X11DesktopSettings, EventSoundsAndAnimationsFollowTheSettingsManager)
+{
+    qputenv("XDG_CURRENT_DESKTOP", "");
+    FakeSettingsManager manager;
+    ASSERT_TRUE(manager.ok());
+    manager.publish(XSettingsBlob(2)
+                        .integer("Net/EnableEventSounds", 0)
+                        .integer("Gtk/EnableAnimations", 0)
+                        .data());
+    platform::UserDefaults defaults;
+    DesktopSettingsProvider provider(defaults);
+    EXPECT_EQ(defaults.boolean("com.apple.sound.uiaudio.enabled"), false);
+    EXPECT_EQ(defaults.boolean(DesktopSettingsProvider::kReduceMotionKey), true);
+
+    manager.publish(XSettingsBlob(1).integer("Net/EnableEventSounds", 1).data());
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return defaults.boolean("com.apple.sound.uiaudio.enabled") == true; }));
+    EXPECT_FALSE(defaults.contains(DesktopSettingsProvider::kReduceMotionKey));
 }
 
 } // namespace
