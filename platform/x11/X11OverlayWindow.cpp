@@ -275,6 +275,10 @@ void X11OverlayWindow::restack()
         for (const Screen &s : screens()->screens())
             fullAreas.push_back(s.pixelGeometry);
     }
+    if (auto rootGeometry = reply(xcb_get_geometry_reply(
+            m_connection, xcb_get_geometry(m_connection, m_root), nullptr))) {
+        fullAreas.emplace_back(0, 0, rootGeometry->width, rootGeometry->height);
+    }
     int lowestLocker = -1;
     for (auto &[index, cookie] : candidates) {
         auto g = reply(xcb_get_geometry_reply(m_connection, cookie, nullptr));
@@ -282,10 +286,6 @@ void X11OverlayWindow::restack()
             continue;
         const QRect area(g->x, g->y, g->width, g->height);
         bool full = false;
-        if (auto rootGeometry = reply(xcb_get_geometry_reply(
-                m_connection, xcb_get_geometry(m_connection, m_root), nullptr))) {
-            full = area.contains(QRect(0, 0, rootGeometry->width, rootGeometry->height));
-        }
         for (const QRect &screen : fullAreas)
             full = full || (!screen.isEmpty() && area.contains(screen));
         if (full && (lowestLocker < 0 || index < lowestLocker))

@@ -45,6 +45,22 @@ protected:
     void mousePressEvent(QMouseEvent *) override { ++presses; }
 };
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 // Root pixels (y down) to the global frame (y up from the primary's bottom).
 QRectF globalFrom(const QRect &pixels)
 {
@@ -232,10 +248,13 @@ TEST_P(X11OverlayWindowTest, MovingDoesNotRepaint)
     ASSERT_TRUE(waitUntil([&] { return m_paints > 0; }));
     waitUntil([] { return false; }, 100);
     const int before = m_paints;
+    // Not even a repaint from the cached drawing: the host widget gets no paint event.
+    PaintCounter hostPaints(m_overlay->hostWidget());
     for (int i = 1; i <= 20; ++i)
         m_overlay->moveTo(globalFrom(m_overlayPixels.translated(3 * i, 2 * i)).topLeft());
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(m_paints, before);
+    EXPECT_EQ(hostPaints.count, 0);
     xcb_connection_t *c = m_input.connection();
     const QPoint moved = m_overlayPixels.translated(60, 40).center();
     EXPECT_TRUE(waitUntil([&] { return near(rootPixel(c, moved), kDrawn); }, 5000));
