@@ -194,6 +194,16 @@ public:
         query("org.gnome.desktop.sound", "event-sounds");
     }
 
+    ~GnomeSource() override
+    {
+        // A query still running when the program quits is simply dropped.
+        for (QProcess *process : findChildren<QProcess *>()) {
+            process->disconnect(this);
+            process->kill();
+            process->waitForFinished(200);
+        }
+    }
+
     DesktopSettings read() override { return m_settings; }
     void setChangeHandler(std::function<void()> handler) override
     {

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QStandardPaths>
 #include <QtEndian>
 
 #include <xcb/xcb.h>
@@ -314,6 +315,22 @@ TEST_F(DBusDesktopSettings, WithoutAPortalNothingIsFilledAndNothingAlarmingLogge
     EXPECT_FALSE(defaults.contains("AppleAccentColor"));
     for (const auto &record : log.records())
         EXPECT_TRUE(record.level == platform::LogLevel::Debug) << record.message.toStdString();
+}
+
+TEST(DesktopSettingsProvider, ReadsGnomeSettingsWhereThePortalIsSilent)
+{
+    if (QStandardPaths::findExecutable("gsettings").isEmpty())
+        GTEST_SKIP() << "gsettings is not installed";
+    // The in-memory backend answers with the schemas' defaults and never touches a real profile.
+    qputenv("GSETTINGS_BACKEND", "memory");
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    platform::UserDefaults defaults;
+    DesktopSettingsProvider provider(defaults);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return defaults.contains(DesktopSettingsProvider::kReduceMotionKey); }, 10000));
+    EXPECT_EQ(defaults.boolean(DesktopSettingsProvider::kReduceMotionKey), false);
+    qunsetenv("GSETTINGS_BACKEND");
+    qputenv("XDG_CURRENT_DESKTOP", "");
 }
 
 // A settings manager on its own X connection: owns _XSETTINGS_S0 and publishes a blob.
