@@ -1,0 +1,129 @@
+#include "Kestrin/about/AcknowledgementsSheet.h"
+
+#include "Kestrin/foundation/AppStyle.h"
+#include "Kestrin/foundation/ImageCatalog.h"
+#include "Kestrin/foundation/NamedColor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+namespace {
+
+class SheetDivider final : public QWidget
+{
+public:
+    SheetDivider(QColor color, QWidget *parent) : QWidget(parent), m_color(color)
+    {
+        setObjectName(QStringLiteral("divider"));
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
+
+int AcknowledgementsSheet::textAreaHeight(int contentHeight)
+{
+    return std::clamp(contentHeight, kMinTextHeight, kMaxTextHeight);
+}
+
+AcknowledgementsSheet::AcknowledgementsSheet(
+    const std::optional<AboutView::AcknowledgementsConfig> &config,
+    const ViewEnvironment &environment, QWidget *parent)
+    : QDialog(parent, Qt::Sheet)
+{
+    setObjectName(QStringLiteral("AcknowledgementsSheet"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(kWidth);
+    auto color = [&](const char *name) {
+        return DynamicColor::named(QString::fromLatin1(name)).resolve(environment.appearance());
+    };
+
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    QFont medium = AppStyle::baseFont(AppStyle::BaseFont::body);
+    medium.setWeight(QFont::Medium);
+
+    if (config) {
+        setWindowTitle(config->title);
+        auto *heading = new QLabel(this);
+        heading->setObjectName(QStringLiteral("heading"));
+        heading->setTextFormat(Qt::PlainText);
+        heading->setText(config->title);
+        QFont bold = AppStyle::baseFont(AppStyle::BaseFont::body);
+        bold.setWeight(QFont::Bold);
+        heading->setFont(bold);
+        heading->setAlignment(Qt::AlignCenter);
+        heading->setContentsMargins(0, 14, 0, 14);
+        stack->addWidget(heading);
+
+        auto *text = new QLabel;
+        text->setObjectName(QStringLiteral("content"));
+        text->setTextFormat(Qt::PlainText);
+        text->setText(config->content);
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setContentsMargins(18, 0, 18, 0);
+        text->setFont(AppStyle::baseFont(AppStyle::BaseFont::body));
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::WindowText, color("readingTextSecondary"));
+        text->setPalette(palette);
+
+        m_textArea = new QScrollArea(this);
+        m_textArea->setObjectName(QStringLiteral("textArea"));
+        m_textArea->setFrameShape(QFrame::NoFrame);
+        m_textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_textArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_textArea->setWidgetResizable(true);
+        m_textArea->setWidget(text);
+        m_textArea->viewport()->setAutoFillBackground(false);
+        text->setAutoFillBackground(false);
+        const int textWidth = kWidth - m_textArea->verticalScrollBar()->sizeHint().width();
+        m_textArea->setFixedHeight(textAreaHeight(text->heightForWidth(textWidth)));
+        stack->addWidget(m_textArea);
+    }
+
+    auto *closeArea = new QVBoxLayout;
+    closeArea->setContentsMargins(0, 0, 0, 0);
+    closeArea->setSpacing(0);
+    closeArea->addWidget(new SheetDivider(color("backgroundContainerStroke"), this));
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    if (config) {
+        m_closeButton->setText(
+            QString(config->dismissButtonTitle).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        m_closeButton->setFont(medium);
+    } else {
+        m_closeButton->setIcon(Image::systemSymbol(QStringLiteral("xmark")).icon());
+    }
+    m_closeButton->setMinimumHeight(30);
+    m_closeButton->setMinimumWidth(96);
+    // Return presses it, as the sheet's default action.
+    m_closeButton->setDefault(true);
+    m_closeButton->setAutoDefault(true);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(0, 8, 0, 8);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(m_closeButton);
+    buttonRow->addStretch(1);
+    closeArea->addLayout(buttonRow);
+    stack->addLayout(closeArea);
+}
+
+} // namespace kestrin
