@@ -300,7 +300,14 @@ public:
         if (m_path.isEmpty() || !QFile::exists(m_path))
             return s;
         QSettings ini(m_path, QSettings::IniFormat);
-        const QStringList accent = ini.value(QStringLiteral("General/AccentColor")).toStringList();
+        // "r,g,b" comes back as a list, or as one text when it was quoted.
+        auto triple = [&ini](const QString &key) {
+            const QVariant v = ini.value(key);
+            return v.typeId() == QMetaType::QStringList ? v.toStringList()
+                                                        : v.toString().split(QLatin1Char(','));
+        };
+        // QSettings reads the [General] group as the top level.
+        const QStringList accent = triple(QStringLiteral("AccentColor"));
         if (accent.size() >= 3) {
             bool ok[3];
             const int r = accent[0].toInt(&ok[0]), g = accent[1].toInt(&ok[1]),
@@ -309,8 +316,7 @@ public:
                 s.accentColor
                     = QColor(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
         }
-        const QStringList window
-            = ini.value(QStringLiteral("Colors:Window/BackgroundNormal")).toStringList();
+        const QStringList window = triple(QStringLiteral("Colors:Window/BackgroundNormal"));
         if (window.size() >= 3) {
             const QColor bg(window[0].toInt(), window[1].toInt(), window[2].toInt());
             if (bg.isValid())

@@ -10,6 +10,9 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -330,6 +333,34 @@ TEST(DesktopSettingsProvider, ReadsGnomeSettingsWhereThePortalIsSilent)
         [&] { return defaults.contains(DesktopSettingsProvider::kReduceMotionKey); }, 10000));
     EXPECT_EQ(defaults.boolean(DesktopSettingsProvider::kReduceMotionKey), false);
     qunsetenv("GSETTINGS_BACKEND");
+    qputenv("XDG_CURRENT_DESKTOP", "");
+}
+
+TEST(DesktopSettingsProvider, ReadsAndFollowsKdeGlobals)
+{
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/kdeglobals");
+    QDir().mkpath(QFileInfo(path).path());
+    auto write = [&](const QByteArray &text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write("[General]\nAccentColor=61,174,233\nColorScheme=BreezeDark\n\n"
+          "[Colors:Window]\nBackgroundNormal=32,35,38\n\n[KDE]\nAnimationDurationFactor=0\n");
+    platform::UserDefaults defaults;
+    DesktopSettingsProvider provider(defaults);
+    EXPECT_EQ(defaults.string(DesktopSettingsProvider::kDesktopAccentColorKey), "#3daee9");
+    EXPECT_EQ(defaults.integer("AppleAccentColor"), 0);
+    EXPECT_EQ(defaults.string("AppleInterfaceStyle"), "Dark");
+    EXPECT_EQ(defaults.boolean(DesktopSettingsProvider::kReduceMotionKey), true);
+
+    write("[Colors:Window]\nBackgroundNormal=239,240,241\n\n[KDE]\nAnimationDurationFactor=0.5\n");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !defaults.contains("AppleInterfaceStyle"); }));
+    EXPECT_FALSE(defaults.contains("AppleAccentColor"));
+    EXPECT_EQ(defaults.boolean(DesktopSettingsProvider::kReduceMotionKey), false);
+    QFile::remove(path);
     qputenv("XDG_CURRENT_DESKTOP", "");
 }
 
