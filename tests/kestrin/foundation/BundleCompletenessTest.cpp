@@ -207,13 +207,11 @@ TEST_F(BundleCompleteness, EveryKeyOfTheLibraryAndApplicationHasAnEnglishText)
         EXPECT_TRUE(resolves(QString::fromLatin1(pref.titleKey), Table::common)) << pref.titleKey;
 }
 
-// Literal keys passed to the lookup anywhere in the sources, with the table named beside them.
-TEST_F(BundleCompleteness, EveryLiteralLookupInTheSourcesHasAnEnglishText)
+// The source files that look texts up, with their contents.
+QList<std::pair<QString, QString>> sourcesCallingTheLookup()
 {
-    static const QRegularExpression call(QStringLiteral(
-        R"re(localized\(\s*(?:QStringLiteral\(|QString::fromLatin1\(|QString\(|u)?"([^"]+)"\)?\s*,\s*[\w:]*LocalizationTable::(\w+))re"));
+    QList<std::pair<QString, QString>> out;
     const QString root = QString::fromUtf8(platform::buildinfo::kSourceDir);
-    int found = 0;
     for (const char *dir : {"Kestrin", "engine", "app", "Sonvel", "Ambrel"}) {
         QDirIterator it(root + QLatin1Char('/') + QLatin1String(dir),
             {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -223,28 +221,70 @@ TEST_F(BundleCompleteness, EveryLiteralLookupInTheSourcesHasAnEnglishText)
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QString text = QString::fromUtf8(file.readAll());
-            auto matches = call.globalMatch(text);
-            while (matches.hasNext()) {
-                const auto m = matches.next();
-                const auto table = [&]() -> std::optional<Table> {
-                    for (const auto &e : Lindra::kTables) {
-                        if (m.captured(2) == QLatin1String(e.rawValue.data(), e.rawValue.size())
-                            || m.captured(2)
-                                == QString::fromLatin1(e.rawValue.data(), e.rawValue.size())
-                                       .remove(QStringLiteral("Localizable"))
-                                       .toLower())
-                            return e.table;
-                    }
-                    return std::nullopt;
-                }();
-                ASSERT_TRUE(table) << m.captured(2).toStdString();
-                ++found;
-                EXPECT_TRUE(resolves(m.captured(1), *table))
-                    << m.captured(1).toStdString() << " (" << file.fileName().toStdString() << ")";
-            }
+            if (text.contains(QLatin1String("localized(")))
+                out.append({file.fileName(), text});
         }
     }
-    SUCCEED() << found << " literal lookups checked";
+    return out;
+}
+
+std::optional<Table> tableNamed(const QString &caseName)
+{
+    static const std::pair<const char *, Table> cases[] = {
+        {"color", Table::color},
+        {"common", Table::common},
+        {"pellam", Table::pellam},
+        {"lumaro", Table::lumaro},
+        {"tapwick", Table::tapwick},
+        {"overvane", Table::overvane},
+        {"updater", Table::updater},
+        {"glasswend", Table::glasswend},
+        {"panefold", Table::panefold},
+    };
+    for (const auto &[name, table] : cases) {
+        if (caseName == QLatin1String(name))
+            return table;
+    }
+    return std::nullopt;
+}
+
+// Literal keys passed to the lookup, with the table named beside them.
+TEST_F(BundleCompleteness, EveryLiteralLookupInTheSourcesHasAnEnglishText)
+{
+    static const QRegularExpression call(QStringLiteral(
+        R"re(localized\(\s*(?:QStringLiteral\(|QString::fromLatin1\(|QString\(|u)?"([^"]+)"\)?\s*,\s*[\w:]*::(\w+)\s*[,)])re"));
+    int found = 0;
+    for (const auto &[fileName, text] : sourcesCallingTheLookup()) {
+        auto matches = call.globalMatch(text);
+        while (matches.hasNext()) {
+            const auto m = matches.next();
+            const auto table = tableNamed(m.captured(2));
+            ASSERT_TRUE(table) << m.captured(2).toStdString() << " in " << fileName.toStdString();
+            ++found;
+            EXPECT_TRUE(resolves(m.captured(1), *table))
+                << m.captured(1).toStdString() << " (" << fileName.toStdString() << ")";
+        }
+    }
+    // The scan itself must keep working as the sources change shape.
+    EXPECT_GT(found, 0);
+}
+
+// Keys often sit in tables beside their enumeration; any snake_case literal in a file that looks
+// texts up must be a key of one of the application's tables.
+TEST_F(BundleCompleteness, SnakeCaseLiteralsBesideLookupsAreKeys)
+{
+    static const QRegularExpression literal(
+        QStringLiteral(R"re("([a-z][a-z0-9]*(?:_[a-z0-9]+)+)")re"));
+    for (const auto &[fileName, text] : sourcesCallingTheLookup()) {
+        auto matches = literal.globalMatch(text);
+        while (matches.hasNext()) {
+            const QString key = matches.next().captured(1);
+            if (key == QLatin1String("x86_64")) // an architecture name, never a text
+                continue;
+            const bool known = resolves(key, Table::lumaro) || resolves(key, Table::updater);
+            EXPECT_TRUE(known) << key.toStdString() << " (" << fileName.toStdString() << ")";
+        }
+    }
 }
 
 TEST_F(BundleCompleteness, EveryCataloguedImageResolvesToAFileThatRenders)
