@@ -36,26 +36,22 @@ AboutFooter::Layers AboutFooter::layers(double hover, bool reduceMotion)
 }
 
 AboutFooter::AboutFooter(QString copyright, QString logoImageName,
-    const ViewEnvironment &environment, platform::Animator *animator, QWidget *parent)
+    const ViewEnvironment &environment, platform::Animator &animator, QWidget *parent)
     : QWidget(parent), m_copyright(std::move(copyright)), m_logoImageName(std::move(logoImageName)),
       m_environment(environment)
 {
     setObjectName(QStringLiteral("AboutFooter"));
     setFont(AppStyle::baseFont(AppStyle::BaseFont::caption));
     setAttribute(Qt::WA_Hover);
-    if (animator) {
-        m_hover = new platform::AnimatedReal(animator, 0.0, this);
-        connect(m_hover, &platform::AnimatedReal::changed, this, qOverload<>(&QWidget::update));
-    }
+    m_hover = new platform::AnimatedReal(&animator, 0.0, this);
+    connect(m_hover, &platform::AnimatedReal::changed, this, qOverload<>(&QWidget::update));
     setToolTip(QString());
     setAccessibleName(m_copyright);
 }
 
 double AboutFooter::hoverValue() const
 {
-    if (m_hover)
-        return m_hover->value();
-    return m_hovering ? 1.0 : 0.0;
+    return m_hover->value();
 }
 
 AboutFooter::Layers AboutFooter::targetLayers() const
@@ -67,8 +63,7 @@ void AboutFooter::hoverChanged(bool hovering)
 {
     platform::withAnimation(platform::Animation::easeInOut(0.14), [&] {
         m_hovering = hovering;
-        if (m_hover)
-            m_hover->setTarget(hovering ? 1.0 : 0.0);
+        m_hover->setTarget(hovering ? 1.0 : 0.0);
     });
     update();
 }

@@ -37,7 +37,7 @@ public:
     static constexpr double kMaxLogoHeight = 12;
 
     AboutFooter(QString copyright, QString logoImageName, const ViewEnvironment &environment,
-        platform::Animator *animator, QWidget *parent = nullptr);
+        platform::Animator &animator, QWidget *parent = nullptr);
 
     const QString &copyright() const { return m_copyright; }
     bool isHovering() const { return m_hovering; }
@@ -59,7 +59,7 @@ private:
     QString m_logoImageName;
     ViewEnvironment m_environment;
     bool m_hovering = false;
-    platform::AnimatedReal *m_hover = nullptr;
+    platform::AnimatedReal *m_hover;
 };
 
 } // namespace kestrin

@@ -39,11 +39,11 @@ QString AboutView::copyrightText(const platform::BundleInfo &bundle)
     return bundle.copyright.value_or(QStringLiteral("\u2013"));
 }
 
-AboutView::AboutView(std::optional<QPixmap> appIcon, std::optional<QPixmap> appIconBackside,
+AboutView::AboutView(std::optional<QImage> appIcon, std::optional<QImage> appIconBackside,
     QString appName, QString appVersion, QString appBuild, std::optional<QString> claim,
     std::optional<ButtonConfig> titleBarButtonConfig,
     std::optional<std::vector<ButtonConfig>> contentButtonConfigs,
-    std::optional<AcknowledgementsConfig> acknowledgementConfig, platform::Animator *animator,
+    std::optional<AcknowledgementsConfig> acknowledgementConfig, platform::Animator &animator,
     const platform::Screens *screens, const platform::BundleInfo &bundle,
     const ViewEnvironment &environment, QWidget *parent)
     : QWidget(parent), m_acknowledgementConfig(std::move(acknowledgementConfig)),
@@ -59,9 +59,9 @@ AboutView::AboutView(std::optional<QPixmap> appIcon, std::optional<QPixmap> appI
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    m_header
-        = new AppIconAndNameHeader(std::move(appIcon), std::move(appIconBackside), std::nullopt,
-            std::move(appName), std::move(appVersion), std::move(appBuild), environment, this);
+    m_header = new AppIconAndNameHeader(std::move(appIcon), std::move(appIconBackside),
+        std::nullopt, std::move(appName), std::move(appVersion), std::move(appBuild), animator,
+        environment, this);
     m_header->setFixedHeight(kHeaderHeight);
     stack->addWidget(m_header);
 
@@ -126,12 +126,10 @@ AboutView::AboutView(std::optional<QPixmap> appIcon, std::optional<QPixmap> appI
         auto *opacity = new QGraphicsOpacityEffect(m_titleButton);
         opacity->setOpacity(kTitleButtonRestingOpacity);
         m_titleButton->setGraphicsEffect(opacity);
-        if (animator) {
-            m_titleButtonOpacity
-                = new platform::AnimatedReal(animator, kTitleButtonRestingOpacity, this);
-            connect(m_titleButtonOpacity, &platform::AnimatedReal::changed, opacity,
-                [this, opacity] { opacity->setOpacity(m_titleButtonOpacity->value()); });
-        }
+        m_titleButtonOpacity
+            = new platform::AnimatedReal(&animator, kTitleButtonRestingOpacity, this);
+        connect(m_titleButtonOpacity, &platform::AnimatedReal::changed, opacity,
+            [this, opacity] { opacity->setOpacity(m_titleButtonOpacity->value()); });
         connect(m_titleButton, &QToolButton::clicked, this, [this] {
             if (m_titleBarButtonConfig->action)
                 m_titleBarButtonConfig->action();
@@ -178,13 +176,8 @@ void AboutView::titleButtonHoverChanged(bool hovering)
         return;
     platform::withAnimation(platform::Animation::easeInOut(0.2), [&] {
         m_titleButtonHovering = hovering;
-        if (m_titleButtonOpacity)
-            m_titleButtonOpacity->setTarget(titleButtonOpacity());
+        m_titleButtonOpacity->setTarget(titleButtonOpacity());
     });
-    if (!m_titleButtonOpacity) {
-        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_titleButton->graphicsEffect()))
-            effect->setOpacity(titleButtonOpacity());
-    }
 }
 
 bool AboutView::eventFilter(QObject *watched, QEvent *event)

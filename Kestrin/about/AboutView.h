@@ -4,8 +4,8 @@
 
 #include "platform/Bundle.h"
 
+#include <QImage>
 #include <QList>
-#include <QPixmap>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -67,11 +67,11 @@ public:
     static constexpr double kTitleButtonRestingOpacity = 0.64;
     static constexpr const char *kLogoImageName = "AboutLogo";
 
-    AboutView(std::optional<QPixmap> appIcon, std::optional<QPixmap> appIconBackside,
-        QString appName, QString appVersion, QString appBuild, std::optional<QString> claim,
+    AboutView(std::optional<QImage> appIcon, std::optional<QImage> appIconBackside, QString appName,
+        QString appVersion, QString appBuild, std::optional<QString> claim,
         std::optional<ButtonConfig> titleBarButtonConfig,
         std::optional<std::vector<ButtonConfig>> contentButtonConfigs,
-        std::optional<AcknowledgementsConfig> acknowledgementConfig, platform::Animator *animator,
+        std::optional<AcknowledgementsConfig> acknowledgementConfig, platform::Animator &animator,
         const platform::Screens *screens = nullptr,
         const platform::BundleInfo &bundle = platform::BundleInfo::main(),
         const ViewEnvironment &environment = ViewEnvironment::current(), QWidget *parent = nullptr);
@@ -112,7 +112,7 @@ private:
     ViewEnvironment m_environment;
     AppIconAndNameHeader *m_header = nullptr;
     QToolButton *m_titleButton = nullptr;
-    platform::AnimatedReal *m_titleButtonOpacity = nullptr;
+    platform::AnimatedReal *m_titleButtonOpacity = nullptr; // null without the button
     bool m_titleButtonHovering = false;
     QList<QPushButton *> m_contentButtons;
     AboutFooter *m_footer = nullptr;

@@ -3,16 +3,16 @@
 #include "Kestrin/foundation/AppStyle.h"
 #include "Kestrin/foundation/ImageCatalog.h"
 #include "Kestrin/foundation/Lindra.h"
-#include "Kestrin/onboarding/AppIconView.h"
+#include "Kestrin/windows/FlippableAppIcon.h"
 #include "Kestrin/windows/ViewEnvironment.h"
 #include "Kestrin/windows/VisualEffectView.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPixmap>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -75,11 +75,11 @@ public:
     static constexpr double kLightGradientOpacity = 0.12;
     static constexpr double kFlatDotsOpacity = 0.42;
 
-    AppIconAndNameHeader(std::optional<QPixmap> appIcon, std::optional<QPixmap> appIconBackside,
+    AppIconAndNameHeader(std::optional<QImage> appIcon, std::optional<QImage> appIconBackside,
         std::optional<QString> caption, QString appName, std::optional<QString> appVersion,
-        std::optional<QString> appBuild,
+        std::optional<QString> appBuild, platform::Animator &animator,
         const ViewEnvironment &environment = ViewEnvironment::current(), QWidget *parent = nullptr)
-        : QWidget(parent), m_appIcon(std::move(appIcon)),
+        : QWidget(parent), m_animator(animator), m_appIcon(std::move(appIcon)),
           m_appIconBackside(std::move(appIconBackside)),
           m_texts(texts(caption, appName, appVersion, appBuild))
     {
@@ -205,8 +205,10 @@ private:
         column->setSpacing(2);
         column->addStretch(1);
 
-        QWidget *icon = makeAppIconView(
-            m_appIcon, m_appIconBackside, kIconLength, m_environment.reduceMotion, content);
+        auto *icon
+            = new FlippableAppIcon(m_appIcon, m_appIconBackside, kIconLength, &m_animator, content);
+        icon->setObjectName(QStringLiteral("appIcon"));
+        icon->setReduceMotion(m_environment.reduceMotion);
         auto *iconBox = new QVBoxLayout;
         iconBox->setContentsMargins(0, 0, 0, 5);
         iconBox->addWidget(icon, 0, Qt::AlignHCenter);
@@ -285,8 +287,9 @@ private:
         QColor m_color;
     };
 
-    std::optional<QPixmap> m_appIcon;
-    std::optional<QPixmap> m_appIconBackside;
+    platform::Animator &m_animator;
+    std::optional<QImage> m_appIcon;
+    std::optional<QImage> m_appIconBackside;
     Texts m_texts;
     ViewEnvironment m_environment;
     QWidget *m_backdrop = nullptr;

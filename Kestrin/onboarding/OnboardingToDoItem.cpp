@@ -106,7 +106,7 @@ private:
 } // namespace
 
 OnboardingToDoItem::OnboardingToDoItem(OnboardingToDoItemData data, double edgePadding,
-    const ViewEnvironment &environment, platform::Animator *animator, QWidget *parent)
+    const ViewEnvironment &environment, platform::Animator &animator, QWidget *parent)
     : QWidget(parent), m_data(std::move(data)), m_edgePadding(edgePadding),
       m_environment(environment),
       m_opacityTarget(symbolOpacity(environment.isIncreasedContrast(), false))
@@ -114,11 +114,10 @@ OnboardingToDoItem::OnboardingToDoItem(OnboardingToDoItemData data, double edgeP
     setObjectName(QStringLiteral("OnboardingToDoItem"));
     setToolTip(plainToolTip(m_data.helpText));
     setAttribute(Qt::WA_Hover);
-    if (animator)
-        m_opacity = new platform::AnimatedReal(animator, m_opacityTarget, this);
+    m_opacity = new platform::AnimatedReal(&animator, m_opacityTarget, this);
 
     m_background = new ContentBox(
-        kCornerRadius, std::nullopt, BackgroundLevelColor::secondary, true, animator, this);
+        kCornerRadius, std::nullopt, BackgroundLevelColor::secondary, true, &animator, this);
     m_background->setEnvironment(environment);
     m_background->lower();
 
@@ -128,7 +127,7 @@ OnboardingToDoItem::OnboardingToDoItem(OnboardingToDoItemData data, double edgeP
     row->setSpacing(padding);
     m_symbolView = new SymbolView(
         m_data.systemImageName, named("titleTextPrimary", environment),
-        [this] { return m_opacity ? m_opacity->value() : m_opacityTarget; }, this);
+        [this] { return m_opacity->value(); }, this);
     row->addWidget(m_symbolView, 0, Qt::AlignTop);
 
     m_textView
@@ -148,9 +147,8 @@ OnboardingToDoItem::OnboardingToDoItem(OnboardingToDoItemData data, double edgeP
             named("backgroundLevelSecondary", environment), named("turquoise", environment), this);
         m_badgeView->raise();
     }
-    if (m_opacity)
-        connect(m_opacity, &platform::AnimatedReal::changed, m_symbolView,
-            qOverload<>(&QWidget::update));
+    connect(
+        m_opacity, &platform::AnimatedReal::changed, m_symbolView, qOverload<>(&QWidget::update));
 }
 
 double OnboardingToDoItem::symbolOpacity(bool increasedContrast, bool hovering)
@@ -172,8 +170,7 @@ void OnboardingToDoItem::hoverChanged(bool hovering)
     platform::withAnimation(platform::Animation::easeIn(0.11), [&] {
         m_isHovering = hovering;
         m_opacityTarget = symbolOpacity(m_environment.isIncreasedContrast(), hovering);
-        if (m_opacity)
-            m_opacity->setTarget(m_opacityTarget);
+        m_opacity->setTarget(m_opacityTarget);
     });
     m_symbolView->update();
 }

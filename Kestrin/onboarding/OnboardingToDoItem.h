@@ -26,9 +26,8 @@ public:
     static constexpr double kRestingSymbolOpacity = 0.48;
     static constexpr int kMaxTextLines = 3;
 
-    // Without an animator hover changes show at once.
     OnboardingToDoItem(OnboardingToDoItemData data, double edgePadding,
-        const ViewEnvironment &environment, platform::Animator *animator,
+        const ViewEnvironment &environment, platform::Animator &animator,
         QWidget *parent = nullptr);
 
     const OnboardingToDoItemData &data() const { return m_data; }
@@ -61,7 +60,7 @@ private:
     ViewEnvironment m_environment;
     bool m_isHovering = false;
     bool m_pressed = false;
-    platform::AnimatedReal *m_opacity = nullptr;
+    platform::AnimatedReal *m_opacity;
     double m_opacityTarget;
     ContentBox *m_background = nullptr;
     QWidget *m_symbolView = nullptr;

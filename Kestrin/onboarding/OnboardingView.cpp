@@ -16,11 +16,10 @@
 
 namespace kestrin {
 
-OnboardingView::OnboardingView(std::optional<QPixmap> appIcon,
-    std::optional<QPixmap> appIconBackside, QString appName, std::optional<QString> appVersion,
-    std::vector<OnboardingToDoItemData> items, platform::UserDefaults &defaults,
-    platform::Animator *animator, const platform::Screens *screens,
-    const ViewEnvironment &environment, QWidget *parent)
+OnboardingView::OnboardingView(std::optional<QImage> appIcon, std::optional<QImage> appIconBackside,
+    QString appName, std::optional<QString> appVersion, std::vector<OnboardingToDoItemData> items,
+    platform::UserDefaults &defaults, platform::Animator &animator,
+    const platform::Screens *screens, const ViewEnvironment &environment, QWidget *parent)
     : QWidget(parent),
       m_caption(localized(QStringLiteral("welcome_to"), Lindra::LocalizationTable::common))
 {
@@ -33,7 +32,7 @@ OnboardingView::OnboardingView(std::optional<QPixmap> appIcon,
     stack->setSpacing(0);
 
     m_header = new AppIconAndNameHeader(std::move(appIcon), std::move(appIconBackside), m_caption,
-        std::move(appName), std::move(appVersion), std::nullopt, environment, this);
+        std::move(appName), std::move(appVersion), std::nullopt, animator, environment, this);
     m_header->setFixedHeight(kHeaderHeight);
     stack->addWidget(m_header);
 

@@ -3,8 +3,8 @@
 #include "Kestrin/onboarding/OnboardingToDoItemData.h"
 #include "Kestrin/windows/ViewEnvironment.h"
 
+#include <QImage>
 #include <QList>
-#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -36,10 +36,10 @@ public:
 
     // `screens` lets the view keep its window centred at its width; without it the window is
     // left where it is.
-    OnboardingView(std::optional<QPixmap> appIcon, std::optional<QPixmap> appIconBackside,
+    OnboardingView(std::optional<QImage> appIcon, std::optional<QImage> appIconBackside,
         QString appName, std::optional<QString> appVersion,
         std::vector<OnboardingToDoItemData> items, platform::UserDefaults &defaults,
-        platform::Animator *animator, const platform::Screens *screens = nullptr,
+        platform::Animator &animator, const platform::Screens *screens = nullptr,
         const ViewEnvironment &environment = ViewEnvironment::current(), QWidget *parent = nullptr);
     ~OnboardingView() override;
 

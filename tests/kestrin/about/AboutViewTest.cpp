@@ -1,9 +1,11 @@
 #include "Kestrin/about/AboutView.h"
 #include "Kestrin/about/AboutFooter.h"
+#include "Kestrin/about/AboutWindow.h"
 #include "Kestrin/about/Acknowledgements.h"
 #include "Kestrin/about/AcknowledgementsSheet.h"
 
 #include "platform/Animation.h"
+#include "platform/NotificationCenter.h"
 #include "platform/testing/VirtualTime.h"
 
 #include <QLabel>
@@ -44,7 +46,7 @@ struct AboutFixture : ::testing::Test
         auto view = std::make_unique<AboutView>(std::nullopt, std::nullopt,
             QStringLiteral("Lumaro"), QStringLiteral("1.4.2"), QStringLiteral("57"),
             QStringLiteral("Makes your pointer easy to find."), std::move(titleButton),
-            std::move(buttons), std::move(acknowledgements), &animator, nullptr,
+            std::move(buttons), std::move(acknowledgements), animator, nullptr,
             bundle(std::move(copyright)), environment);
         view->show();
         view->layout()->activate();
@@ -231,4 +233,29 @@ TEST(Acknowledgements, BundledTextNamesWhatShips)
     ASSERT_TRUE(text.has_value());
     for (const char *needle : {"Qt 6", "LGPL", "XCB", "xkbcommon", "ICU", "Unicode, Inc."})
         EXPECT_TRUE(text->contains(QString::fromLatin1(needle))) << needle;
+}
+
+TEST(AboutWindow, FactoryMakesAKeptWindowWithAnnouncingContent)
+{
+    platform::NotificationCenter notifications;
+    int announced = 0;
+    QObject context;
+    notifications.addObserver(
+        QString::fromLatin1(kestrin::EmptyAboutNSView::kDidMoveToSuperviewNotification), &context,
+        [&](const QVariant &) { ++announced; });
+    std::unique_ptr<QWidget> window(
+        kestrin::makeAboutWindow(QStringLiteral("About Lumaro"), notifications));
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(window->objectName(), "aboutWindow");
+    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->accessibleName(), "About Lumaro");
+    EXPECT_FALSE(window->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window->isVisible());
+    auto *content = window->findChild<QWidget *>(QStringLiteral("emptyAboutNSView"));
+    ASSERT_NE(content, nullptr);
+    // Moved into another view, it announces again.
+    QWidget other;
+    content->setParent(&other);
+    EXPECT_EQ(announced, 2);
 }

@@ -1,5 +1,8 @@
 #include "Kestrin/onboarding/AppIconAndNameHeader.h"
 
+#include "platform/Animation.h"
+#include "platform/testing/VirtualTime.h"
+
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,12 @@ std::optional<QString> shown(const AppIconAndNameHeader &header, const char *nam
     EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
     return label->text();
 }
+
+struct Clockwork
+{
+    platform::testing::VirtualTime time;
+    platform::Animator animator {&time};
+};
 
 QString versionWord()
 {
@@ -58,9 +67,11 @@ TEST(AppIconAndNameHeader, VisibleTextsForEachInputCase)
         {nullptr, nullptr, "57", nullptr, nullptr, std::nullopt, "(57)"},
         {nullptr, "1.4.2", "", nullptr, nullptr, versionWord() + nbsp + "1.4.2", "()"},
     };
+    Clockwork clock;
     for (const Case &c : cases) {
         AppIconAndNameHeader header(std::nullopt, std::nullopt, opt(c.caption),
-            QStringLiteral("Lumaro"), opt(c.version), opt(c.build), ViewEnvironment {});
+            QStringLiteral("Lumaro"), opt(c.version), opt(c.build), clock.animator,
+            ViewEnvironment {});
         header.resize(342, 274);
         const std::string what = std::string(c.caption ? c.caption : "-") + " / "
             + (c.version ? c.version : "-") + " / " + (c.build ? c.build : "-");
@@ -77,8 +88,9 @@ TEST(AppIconAndNameHeader, VisibleTextsForEachInputCase)
 
 TEST(AppIconAndNameHeader, NamesAreShownVerbatim)
 {
+    Clockwork clock;
     AppIconAndNameHeader header(std::nullopt, std::nullopt, QStringLiteral("<b>caption</b>"),
-        QStringLiteral("<i>Me & You</i>"), QStringLiteral("<u>2</u>"), std::nullopt,
+        QStringLiteral("<i>Me & You</i>"), QStringLiteral("<u>2</u>"), std::nullopt, clock.animator,
         ViewEnvironment {});
     EXPECT_EQ(shown(header, "appName"), QStringLiteral("<i>Me & You</i>"));
     EXPECT_EQ(shown(header, "caption"), QStringLiteral("<b>caption</b>"));
@@ -110,11 +122,13 @@ TEST(AppIconAndNameHeader, PatternFollowsMotionAndContrast)
 
 TEST(AppIconAndNameHeader, SchemeChangesNameTracking)
 {
+    Clockwork clock;
     for (const auto scheme : {kestrin::ColorScheme::light, kestrin::ColorScheme::dark}) {
         ViewEnvironment environment;
         environment.colorScheme = scheme;
         AppIconAndNameHeader header(std::nullopt, std::nullopt, std::nullopt,
-            QStringLiteral("Lumaro"), QStringLiteral("2"), std::nullopt, environment);
+            QStringLiteral("Lumaro"), QStringLiteral("2"), std::nullopt, clock.animator,
+            environment);
         const auto *name = header.findChild<QLabel *>(QStringLiteral("appName"));
         const auto *version = header.findChild<QLabel *>(QStringLiteral("appVersion"));
         ASSERT_TRUE(name && version);
