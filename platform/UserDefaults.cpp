@@ -134,6 +134,34 @@ QVariant decode(const QJsonValue &jv, int depth = 0)
     return {};
 }
 
+// Equal kinds all the way down: QVariant's own == calls "4" and 4 equal.
+bool sameStoredValue(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::QVariantList) {
+        const QVariantList la = a.toList();
+        const QVariantList lb = b.toList();
+        if (la.size() != lb.size())
+            return false;
+        for (qsizetype i = 0; i < la.size(); ++i)
+            if (!sameStoredValue(la[i], lb[i]))
+                return false;
+        return true;
+    }
+    if (a.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap ma = a.toMap();
+        const QVariantMap mb = b.toMap();
+        if (ma.size() != mb.size())
+            return false;
+        for (auto it = ma.begin(), jt = mb.begin(); it != ma.end(); ++it, ++jt)
+            if (it.key() != jt.key() || !sameStoredValue(it.value(), jt.value()))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
 qsizetype approximateSize(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -374,7 +402,7 @@ bool UserDefaults::set(const QString &key, const QVariant &value)
     }
     m_unreadable.remove(key);
     auto it = m_values.find(key);
-    if (it != m_values.end() && it->typeId() == n.typeId() && *it == n) {
+    if (it != m_values.end() && sameStoredValue(*it, n)) {
         emit valueChanged(key);
         return true; // nothing new to write
     }

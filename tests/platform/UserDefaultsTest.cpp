@@ -198,3 +198,14 @@ TEST_F(StoreFixture, ValuesThatCannotBeReadBackAreRefused)
     EXPECT_EQ(capture.messages("UserDefaults", platform::LogLevel::Error).size(),
         int(std::size(refused)));
 }
+
+TEST_F(StoreFixture, ANestedValueOfAnotherKindIsAChange)
+{
+    UserDefaults store;
+    store.set("list", QVariantList{QStringLiteral("3"), QStringLiteral("4")});
+    store.set("list", QVariantList{QStringLiteral("3"), qint64(4)});
+    EXPECT_EQ(store.array("list")->at(1).typeId(), QMetaType::LongLong);
+    store.set("map", QVariantMap{{"a", QStringLiteral("1")}});
+    store.set("map", QVariantMap{{"a", 1.0}});
+    EXPECT_EQ(store.dictionary("map")->value("a").typeId(), QMetaType::Double);
+}
