@@ -24,7 +24,7 @@ QFont AppStyle::baseFont(BaseFont base)
         break;
     case BaseFont::caption:
     case BaseFont::caption2:
-        // The platform's captions are 10 points beside a 13-point body.
+        // Captions keep the classic 10 : 13 ratio to the body text.
         font.setPointSizeF(body * 10.0 / 13.0);
         break;
     case BaseFont::title28:

@@ -66,7 +66,7 @@ struct AppStyle
     // A given weight replaces the format's own; base font, small capitals and colour stay.
     static TextStyle textStyle(
         TextFormat format, const std::optional<QFont::Weight> &weight = std::nullopt);
-    // The base fonts, from the application font (body) in the platform's proportions.
+    // The base fonts, derived from the application font (body).
     static QFont baseFont(BaseFont base);
     // Sets the widget's font and its text colour for the current appearance.
     static void applyTextFormat(QWidget &widget, TextFormat format,

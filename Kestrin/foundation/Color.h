@@ -52,7 +52,7 @@ struct Color
         static const DynamicColor &macSettingsListBackgroundColor();
         static const DynamicColor &keyFaceColor();
 
-        // The platform's system colours.
+        // System colours, defined in the bundle as well.
         static const DynamicColor &alternatingContentBackgroundColor0();
         static const DynamicColor &alternatingContentBackgroundColor1();
         static const DynamicColor &keyboardFocusIndicatorColor();

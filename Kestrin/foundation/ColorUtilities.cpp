@@ -52,7 +52,7 @@ QColor ColorUtilities::fromHex(const QString &hex)
         && (hex.at(i + 1) == QLatin1Char('x') || hex.at(i + 1) == QLatin1Char('X'))
         && i + 2 < hex.size() && hexDigit(hex.at(i + 2)) >= 0)
         i += 2;
-    // Like the platform's scanner, an overlong number saturates.
+    // An overlong number saturates instead of wrapping around.
     quint64 value = 0;
     bool overflow = false;
     for (; i < hex.size(); ++i) {

@@ -60,7 +60,7 @@ private:
 // picture assets of the library bundle, and three families of assets.
 struct Image
 {
-    // Symbols stand in for the platform's symbol images: our own SVGs in "Symbols/".
+    // Symbols under stable names: our own SVGs in "Symbols/".
     static CatalogImage systemSymbol(const QString &name);
     // Pictures and custom symbols of the library bundle, in "Images/".
     static CatalogImage libraryAsset(const QString &name);

@@ -17,7 +17,7 @@ namespace {
 QMutex g_languagesMutex;
 std::optional<QStringList> g_languagesOverride;
 
-// The toolkit's own lookup in one folder: the table's value, or `value` when the key is absent.
+// The key's value in one folder's table, or nothing when the table or the key is missing.
 std::optional<QString> lookupInFolder(
     const QString &folder, const QString &table, const QString &key)
 {
@@ -29,7 +29,7 @@ std::optional<QString> lookupInFolder(
 }
 
 // Searches the bundle's current localisation, then the base and development localisations, as
-// the toolkit's bundle lookup does; the bundle root last for an unlocalised bundle.
+// a localised bundle is searched; the bundle root last for an unlocalised bundle.
 QString bundleLookup(
     const platform::Bundle &bundle, const QString &key, const QString &value, const QString &table)
 {

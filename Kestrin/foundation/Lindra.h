@@ -56,7 +56,7 @@ struct Lindra
     // Marker appended to a key that no consulted table holds, so a gap shows on screen.
     static constexpr const char *kNotLocalizedSuffix = "___not_localized";
 
-    // Writes the toolkit's debugging switch "NSShowNonLocalizedStrings" and logs it.
+    // Writes the debugging switch "NSShowNonLocalizedStrings" and logs it.
     static void showNonLocalizedStrings(platform::UserDefaults &defaults, bool show);
 
     // The languages of the process, most preferred first ("de-CH", "en"). Taken from the

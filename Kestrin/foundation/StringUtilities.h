@@ -80,7 +80,7 @@ struct Strings
     // Puts the text on the clipboard as plain text; false without a clipboard.
     static bool copyToGeneralPasteboard(const QString &text);
 
-    // Code points that Unicode 3.2 did not assign (the platform's "illegal characters").
+    // Code points that Unicode 3.2 did not assign ("illegal characters").
     static bool isIllegalCharacter(char32_t codePoint);
 };
 

@@ -9,7 +9,7 @@ namespace kestrin {
 namespace {
 QString newIdentifier()
 {
-    // The upper-case text form the original platform gives UUIDs.
+    // Upper case, as stored identifiers are written.
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 } // namespace

@@ -37,7 +37,7 @@ class DesktopSettingsProvider : public QObject
 {
     Q_OBJECT
 public:
-    // The global keys the library reads, as the original platform names them.
+    // The global keys the library reads.
     static constexpr const char *kAccentColorKey = "AppleAccentColor";
     static constexpr const char *kInterfaceStyleKey = "AppleInterfaceStyle";
     static constexpr const char *kEventSoundsKey = "com.apple.sound.uiaudio.enabled";
