@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         m_xvfb = testsupport::startXvfb(
-            {QStringLiteral("+xinerama"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("800x600x24"), QStringLiteral("-screen"), QStringLiteral("1"),
-                QStringLiteral("640x480x24")},
+            {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x600x24")},
             &m_display);
         ASSERT_TRUE(m_xvfb) << "Xvfb did not start";
         m_screens = {platform::testing::FakeScreens::make(
