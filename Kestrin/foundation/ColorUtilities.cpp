@@ -2,6 +2,7 @@
 
 #include "Kestrin/foundation/ColorAppearance.h"
 #include "Kestrin/foundation/NamedColor.h"
+#include "Kestrin/foundation/UserDefaultsStorage.h"
 
 #include "platform/Logger.h"
 
@@ -108,48 +109,25 @@ double ColorUtilities::hslSaturation(const QColor &color)
     return std::isnan(result) ? 0.0 : result;
 }
 
+// One archive format for every stored colour: the one the defaults storage reads.
 std::optional<QByteArray> ColorUtilities::archivedData(const QColor &color)
 {
-    if (!color.isValid()) {
-        log().debug("%s", "The colour is not valid and cannot be archived.");
+    QString error;
+    QByteArray data = UserDefaultsStorage::archiveColor(color, &error);
+    if (data.isEmpty()) {
+        log().debug("%s", error);
         return std::nullopt;
     }
-    const QColor rgb = color.toRgb();
-    QJsonObject object;
-    object.insert(QStringLiteral("space"), QStringLiteral("sRGB"));
-    object.insert(QStringLiteral("components"),
-        QJsonArray {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()});
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return data;
 }
 
 std::optional<QColor> ColorUtilities::unarchived(const QByteArray &data)
 {
-    QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        log().debug("%s",
-            error.error != QJsonParseError::NoError
-                ? error.errorString()
-                : QStringLiteral("The data is not an archived colour."));
-        return std::nullopt;
-    }
-    const QJsonObject object = doc.object();
-    const QJsonArray components = object.value(QStringLiteral("components")).toArray();
-    if (object.value(QStringLiteral("space")).toString() != QLatin1String("sRGB")
-        || components.size() != 4) {
-        log().debug("%s", "The data is not an archived colour.");
-        return std::nullopt;
-    }
-    float c[4];
-    for (int i = 0; i < 4; ++i) {
-        const QJsonValue v = components.at(i);
-        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
-            log().debug("%s", "The archived colour has an unreadable component.");
-            return std::nullopt;
-        }
-        c[i] = float(std::clamp(v.toDouble(), 0.0, 1.0));
-    }
-    return QColor::fromRgbF(c[0], c[1], c[2], c[3]);
+    QString error;
+    auto color = UserDefaultsStorage::unarchiveColor(data, &error);
+    if (!color)
+        log().debug("%s", error);
+    return color;
 }
 
 QColor ColorUtilities::randomSystemColor()

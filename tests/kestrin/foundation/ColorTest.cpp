@@ -203,10 +203,12 @@ TEST(ColourArchive, RoundTripsAndRejectsBadData)
     EXPECT_NEAR(back->alphaF(), 0.8, 1e-4);
 
     platform::testing::LogCapture log;
-    for (const QByteArray bad :
-        {QByteArray("not json"), QByteArray("[1,2]"), QByteArray(R"({"space":"sRGB"})"),
-            QByteArray(R"({"space":"sRGB","components":[1,"a",0,1]})"),
-            QByteArray(R"({"space":"P3","components":[1,0,0,1]})")}) {
+    QByteArray truncated = *data;
+    truncated.chop(1);
+    QByteArray otherVersion = *data;
+    otherVersion[4] = char(99);
+    for (const QByteArray &bad : {QByteArray("not an archive"), QByteArray(), truncated, otherVersion,
+             *data + QByteArray("x")}) {
         EXPECT_FALSE(ColorUtilities::unarchived(bad)) << bad.toStdString();
     }
     EXPECT_EQ(log.messages("NSColor Extension").size(), 5);
