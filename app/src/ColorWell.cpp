@@ -1,0 +1,159 @@
+#include "app/src/ColorWell.h"
+
+#include <QColorDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace lumaro {
+
+namespace {
+
+QPointer<ColorWell> g_activeWell;
+bool g_updatingPanel = false;
+
+} // namespace
+
+ColorWell::ColorWell(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
+{
+    setAccessibleName(title);
+    setToolTip(title);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+ColorWell::~ColorWell()
+{
+    if (g_activeWell == this)
+        g_activeWell = nullptr;
+}
+
+QColorDialog &ColorWell::sharedPanel()
+{
+    static QPointer<QColorDialog> panel;
+    if (!panel) {
+        panel = new QColorDialog;
+        panel->setAttribute(Qt::WA_DeleteOnClose, false);
+        panel->setOption(QColorDialog::NoButtons, true);
+        panel->setOption(QColorDialog::DontUseNativeDialog, true);
+        panel->setModal(false);
+        panel->setWindowModality(Qt::NonModal);
+        QObject::connect(panel, &QColorDialog::currentColorChanged, panel, [](const QColor &c) {
+            if (g_updatingPanel || !g_activeWell || !g_activeWell->isEnabled())
+                return;
+            QColor color = c;
+            if (!g_activeWell->supportsOpacity())
+                color.setAlphaF(1.0);
+            g_activeWell->m_color = color;
+            g_activeWell->update();
+            if (g_activeWell->m_writer)
+                g_activeWell->m_writer(color);
+        });
+    }
+    return *panel;
+}
+
+void ColorWell::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+    if (isActive()) {
+        g_updatingPanel = true;
+        sharedPanel().setCurrentColor(color);
+        g_updatingPanel = false;
+    }
+}
+
+void ColorWell::activate()
+{
+    if (!isEnabled())
+        return;
+    QColorDialog &panel = sharedPanel();
+    g_activeWell = this;
+    g_updatingPanel = true;
+    panel.setOption(QColorDialog::ShowAlphaChannel, m_supportsOpacity);
+    panel.setCurrentColor(m_color);
+    panel.setWindowTitle(m_title);
+    g_updatingPanel = false;
+    panel.show();
+    panel.raise();
+    panel.activateWindow();
+    for (QWidget *w : window()->findChildren<ColorWell *>())
+        w->update();
+}
+
+bool ColorWell::isActive() const
+{
+    return g_activeWell == this && sharedPanel().isVisible();
+}
+
+void ColorWell::deactivate()
+{
+    if (g_activeWell == this)
+        g_activeWell = nullptr;
+    update();
+}
+
+void ColorWell::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(drawnOpacity());
+    const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPalette &pal = palette();
+    QColor frame = pal.color(QPalette::WindowText);
+    frame.setAlphaF(isActive() ? 0.55 : 0.22);
+    p.setPen(QPen(frame, 1));
+    p.setBrush(pal.color(QPalette::Base));
+    p.drawRoundedRect(outer, 6, 6);
+
+    const QRectF inner = outer.adjusted(4, 4, -4, -4);
+    QPainterPath swatch;
+    swatch.addRoundedRect(inner, 3.5, 3.5);
+    if (m_color.alphaF() < 1.0) {
+        // A checkerboard shows how translucent the colour is.
+        p.save();
+        p.setClipPath(swatch);
+        p.fillRect(inner, Qt::white);
+        const double cell = 5;
+        for (double y = inner.top(); y < inner.bottom(); y += cell)
+            for (double x = inner.left(); x < inner.right(); x += cell)
+                if (int((x - inner.left()) / cell + (y - inner.top()) / cell) % 2 == 0)
+                    p.fillRect(QRectF(x, y, cell, cell), QColor(0, 0, 0, 40));
+        p.restore();
+    }
+    p.fillPath(swatch, m_color);
+    QColor edge = Qt::black;
+    edge.setAlphaF(0.15);
+    p.setPen(QPen(edge, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(swatch);
+}
+
+void ColorWell::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        activate();
+}
+
+void ColorWell::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ColorWell::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        deactivate();
+    QWidget::changeEvent(event);
+}
+
+} // namespace lumaro

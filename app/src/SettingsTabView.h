@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/src/SettingsEnvironment.h"
+
+#include <QRectF>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace lumaro {
+
+class SettingsForm;
+class SettingsPreviewCanvasView;
+
+// What a settings tab shares: the preview on top, a divider, and the form in a scroll area that
+// grows with the form up to what the screen leaves free and scrolls beyond it.
+class SettingsTabView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double kMinimumScrollHeight = 242;
+    static constexpr double kReservedHeight = 310;
+
+    // The scroll area's largest height on a screen whose usable area is `availableHeight` high:
+    // what remains after the window chrome and the reserved 310 points, never below 242.
+    static double scrollMaximumHeight(double availableHeight);
+    // The scroll area's height for a form of `formHeight`.
+    static double scrollHeight(double formHeight, double availableHeight);
+
+    SettingsTabView(const SettingsEnvironment &environment, QWidget *parent = nullptr);
+
+    // The usable area of the screen showing the window; an empty rectangle keeps the minimum.
+    void setAvailableWindowSpace(const QRectF &rect);
+    QRectF availableWindowSpace() const { return m_available; }
+
+    SettingsPreviewCanvasView *previewCanvas() const { return m_canvas; }
+    SettingsForm *form() const { return m_form; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    // Subclasses call this once their form is complete.
+    void finishForm();
+    void updateScrollHeight();
+
+    SettingsEnvironment m_env;
+
+private:
+    SettingsPreviewCanvasView *m_canvas = nullptr;
+    SettingsForm *m_form = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QRectF m_available;
+};
+
+} // namespace lumaro

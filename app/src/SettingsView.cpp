@@ -1,0 +1,190 @@
+#include "app/src/SettingsView.h"
+
+#include "app/src/SettingsAppearanceView.h"
+#include "app/src/SettingsBehaviorView.h"
+#include "app/src/SettingsController.h"
+#include "app/src/SettingsForm.h"
+#include "app/src/SettingsMagnifierView.h"
+#include "engine/src/Model.h"
+
+#include "Ambrel/src/AppStoreHelper.h"
+#include "Kestrin/foundation/ImageCatalog.h"
+#include "platform/Scheduler.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace lumaro {
+
+namespace {
+
+std::size_t indexOf(PrimaryTabIdentifier tab)
+{
+    return std::size_t(tab);
+}
+
+} // namespace
+
+SettingsView::SettingsView(const SettingsEnvironment &environment, QWidget *parent)
+    : QWidget(parent), m_env(environment)
+{
+    setWindowTitle(CursorModel::settingsWindowTitle());
+    setObjectName(QString::fromLatin1("settingsWindow"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("settingsTabBar"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(12, 8, 12, 8);
+    barLayout->setSpacing(4);
+    barLayout->addStretch(1);
+    m_buttons = new QButtonGroup(this);
+    m_buttons->setExclusive(true);
+    for (const auto &entry : kPrimaryTabs) {
+        auto *button = new QToolButton(bar);
+        button->setText(primaryTabTitle(entry.tab));
+        const kestrin::CatalogImage symbol
+            = kestrin::Image::systemSymbol(QString::fromLatin1(entry.symbolName));
+        QIcon icon;
+        const QColor ink = palette().color(QPalette::WindowText);
+        icon.addPixmap(symbol.pixmap(QSizeF(22, 22), 2.0, ink));
+        button->setIcon(icon);
+        button->setIconSize(QSize(22, 22));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setMinimumWidth(84);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { border: none; border-radius: 7px; padding: 4px 10px; }"
+                           "QToolButton:hover { background: palette(midlight); }"
+                           "QToolButton:checked { background: palette(mid); font-weight: 600; }"));
+        m_buttons->addButton(button, int(entry.tab));
+        m_tabButtons[indexOf(entry.tab)] = button;
+        barLayout->addWidget(button);
+    }
+    barLayout->addStretch(1);
+    layout->addWidget(bar);
+    layout->addWidget(SettingsForm::makeDivider(this));
+
+    m_stack = new QStackedWidget(this);
+    m_appearance = new SettingsAppearanceView(m_env, m_stack);
+    m_magnifier = new SettingsMagnifierView(m_env, m_stack);
+    m_behavior = new SettingsBehaviorView(m_env, m_stack);
+    m_stack->addWidget(m_appearance);
+    m_stack->addWidget(m_magnifier);
+    m_stack->addWidget(m_behavior);
+    layout->addWidget(m_stack);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setFixedWidth(kWidth);
+    connect(m_buttons, &QButtonGroup::idClicked, this, [this](int id) {
+        if (const auto tab = primaryTabFromRaw(id); tab && m_env.controller)
+            m_env.controller->setSelectedTab(*tab);
+    });
+    if (m_env.controller) {
+        connect(m_env.controller, &SettingsController::selectedTabChanged, this,
+            [this](PrimaryTabIdentifier tab) {
+                selectTab(tab);
+                // The prompt decides later whether its rules allow asking.
+                if (m_env.storeHelper && m_env.scheduler)
+                    m_env.storeHelper->requestReviewAfterDelay(
+                        false, m_env.scheduler->clock().monotonic() + kReviewDelay);
+            });
+    }
+    selectTab(
+        m_env.controller ? m_env.controller->selectedTab() : PrimaryTabIdentifier::appearance);
+}
+
+SettingsTabView *SettingsView::tab(PrimaryTabIdentifier tab) const
+{
+    switch (tab) {
+    case PrimaryTabIdentifier::appearance:
+        return m_appearance;
+    case PrimaryTabIdentifier::magnifier:
+        return m_magnifier;
+    case PrimaryTabIdentifier::behavior:
+        return m_behavior;
+    }
+    return m_appearance;
+}
+
+SettingsTabView *SettingsView::currentTab() const
+{
+    return static_cast<SettingsTabView *>(m_stack->currentWidget());
+}
+
+QToolButton *SettingsView::tabButton(PrimaryTabIdentifier tab) const
+{
+    return m_tabButtons[indexOf(tab)];
+}
+
+void SettingsView::selectTab(PrimaryTabIdentifier selected)
+{
+    m_tabButtons[indexOf(selected)]->setChecked(true);
+    SettingsTabView *page = tab(selected);
+    // Only the shown tab counts for the window's height.
+    for (int i = 0; i < m_stack->count(); ++i) {
+        QWidget *w = m_stack->widget(i);
+        w->setSizePolicy(
+            QSizePolicy::Preferred, w == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    m_stack->setCurrentWidget(page);
+    fitToCurrentTab();
+}
+
+void SettingsView::fitToCurrentTab()
+{
+    SettingsTabView *page = currentTab();
+    if (!page)
+        return;
+    page->setAvailableWindowSpace(m_available);
+    m_stack->setFixedHeight(page->sizeHint().height());
+    adjustSize();
+    setFixedWidth(kWidth);
+}
+
+void SettingsView::setAvailableWindowSpaceOnScreen(const QRectF &rect)
+{
+    if (rect.isEmpty())
+        return; // no screen: keep the last one
+    m_available = rect;
+    for (const auto &entry : kPrimaryTabs)
+        tab(entry.tab)->setAvailableWindowSpace(rect);
+    fitToCurrentTab();
+}
+
+void SettingsView::readScreen()
+{
+    if (const QScreen *screen = this->screen())
+        setAvailableWindowSpaceOnScreen(QRectF(screen->availableGeometry()));
+}
+
+void SettingsView::present()
+{
+    readScreen();
+    show();
+    raise();
+    activateWindow();
+}
+
+void SettingsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    readScreen();
+    if (QWindow *handle = windowHandle()) {
+        connect(
+            handle, &QWindow::screenChanged, this, [this] { readScreen(); }, Qt::UniqueConnection);
+    }
+}
+
+} // namespace lumaro

@@ -1,0 +1,385 @@
+#include "tests/app/SettingsTestRig.h"
+
+#include "app/src/ColorWell.h"
+#include "app/src/KeyCapButton.h"
+#include "app/src/SegmentedControl.h"
+#include "app/src/SettingsAppearanceView.h"
+#include "app/src/SettingsBehaviorView.h"
+#include "app/src/SettingsMagnifierView.h"
+#include "app/src/SettingsTabView.h"
+#include "app/src/SettingsTexts.h"
+#include "app/src/SettingsView.h"
+
+#include "Kestrin/foundation/Color.h"
+#include "Kestrin/hotkeymodel/SettingsHotKeyPicker.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace lumaro;
+using lumaro::testing::SettingsTestRig;
+
+namespace {
+
+int reviewRequests(const SettingsTestRig &rig)
+{
+    return int(rig.cursor.journal.count(QStringLiteral("store.requestReview")));
+}
+
+TEST(SettingsView, EachTabSwitchAsksForAReviewOneSecondLater)
+{
+    SettingsTestRig rig;
+    ambrel::Requirements met;
+    met.embargo = rig.cursor.time.now().addDays(-1);
+    met.appLaunches = 100;
+    met.primaryActions = 1000;
+    met.secondaryActions = 1000;
+    met.reviewAskInterval = 0;
+    rig.cursor.ambrel->setRequirements(met, true);
+    // Past the model's own start-up request.
+    rig.cursor.time.advance(5);
+    const int before = reviewRequests(rig);
+
+    SettingsView view(rig.environment());
+    for (PrimaryTabIdentifier tab : {PrimaryTabIdentifier::magnifier,
+             PrimaryTabIdentifier::behavior, PrimaryTabIdentifier::appearance}) {
+        const int start = reviewRequests(rig);
+        rig.controller->setSelectedTab(tab);
+        EXPECT_EQ(view.currentTab(), view.tab(tab));
+        rig.cursor.time.advance(0.99);
+        EXPECT_EQ(reviewRequests(rig), start);
+        rig.cursor.time.advance(0.02);
+        EXPECT_EQ(reviewRequests(rig), start + 1);
+        rig.cursor.time.advance(2);
+    }
+    EXPECT_EQ(reviewRequests(rig), before + 3);
+
+    // Choosing the shown tab again is no switch.
+    rig.controller->setSelectedTab(PrimaryTabIdentifier::appearance);
+    rig.cursor.time.advance(3);
+    EXPECT_EQ(reviewRequests(rig), before + 3);
+}
+
+TEST(SettingsView, ClickingATabButtonWritesTheSelection)
+{
+    SettingsTestRig rig;
+    SettingsView view(rig.environment());
+    view.tabButton(PrimaryTabIdentifier::behavior)->click();
+    EXPECT_EQ(rig.controller->selectedTab(), PrimaryTabIdentifier::behavior);
+    EXPECT_EQ(view.currentTab(), view.behaviorView());
+    EXPECT_TRUE(view.tabButton(PrimaryTabIdentifier::behavior)->isChecked());
+    EXPECT_EQ(view.windowTitle(), CursorModel::settingsWindowTitle());
+}
+
+TEST(SettingsView, StaysFiveHundredFourteenWideOnEveryTabEachAsHighAsItNeeds)
+{
+    SettingsTestRig rig;
+    rig.controller->setSelectedTab(PrimaryTabIdentifier::behavior);
+    SettingsView view(rig.environment());
+    view.setAvailableWindowSpaceOnScreen(QRectF(0, 0, 1920, 1400));
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.currentTab(), view.behaviorView()); // opens on the controller's tab
+
+    QMap<PrimaryTabIdentifier, int> heights;
+    for (const auto &entry : kPrimaryTabs) {
+        rig.controller->setSelectedTab(entry.tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.width(), SettingsView::kWidth);
+        EXPECT_EQ(view.currentTab()->height(), view.currentTab()->sizeHint().height());
+        heights[entry.tab] = view.height();
+    }
+    // The tabs' forms differ, so do the window's heights.
+    EXPECT_NE(heights[PrimaryTabIdentifier::appearance], heights[PrimaryTabIdentifier::behavior]);
+    EXPECT_NE(heights[PrimaryTabIdentifier::magnifier], heights[PrimaryTabIdentifier::behavior]);
+}
+
+TEST(SettingsTabView, ScrollAreaHeightRule)
+{
+    struct Case
+    {
+        double available;
+        double maximum;
+    };
+    // The usable height less 392 (chrome 82 + 310), never below 242.
+    const Case cases[] {{0, 242}, {500, 242}, {633, 242}, {634, 242}, {635, 243}, {700, 308},
+        {1080, 688}, {1440, 1048}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(SettingsTabView::scrollMaximumHeight(c.available), c.maximum)
+            << c.available;
+
+    // The area grows with its form up to that maximum and scrolls beyond it.
+    EXPECT_DOUBLE_EQ(SettingsTabView::scrollHeight(100, 1080), 242);
+    EXPECT_DOUBLE_EQ(SettingsTabView::scrollHeight(500, 1080), 500);
+    EXPECT_DOUBLE_EQ(SettingsTabView::scrollHeight(900, 700), 308);
+    EXPECT_DOUBLE_EQ(SettingsTabView::scrollHeight(900, 0), 242);
+}
+
+TEST(SettingsTabView, AnEmptyScreenKeepsTheLastHeight)
+{
+    SettingsTestRig rig;
+    SettingsAppearanceView tab(rig.environment());
+    tab.setAvailableWindowSpace(QRectF(0, 0, 1000, 634)); // maximum 242
+    const int small = tab.sizeHint().height();
+    tab.setAvailableWindowSpace(QRectF(0, 0, 1000, 1400));
+    const int tall = tab.sizeHint().height();
+    EXPECT_GT(tall, small);
+    tab.setAvailableWindowSpace(QRectF());
+    EXPECT_EQ(tab.sizeHint().height(), tall);
+}
+
+TEST(SettingsAppearanceView, NoClickDisplayDisablesThePerspectiveCheckboxAndKeepsItsValue)
+{
+    SettingsTestRig rig;
+    SettingsAppearanceView tab(rig.environment());
+    CursorModel &model = rig.model();
+    ASSERT_TRUE(model.clickUsesPerspective());
+    EXPECT_TRUE(tab.perspectiveCheckBox()->isEnabled());
+
+    // Chosen in the picker, as the user would.
+    tab.clickPicker()->activated(2);
+    ASSERT_EQ(model.clickBehavior(), ClickBehavior::none);
+    EXPECT_FALSE(tab.perspectiveCheckBox()->isEnabled());
+    EXPECT_TRUE(tab.perspectiveCheckBox()->isChecked());
+    EXPECT_TRUE(model.clickUsesPerspective());
+
+    model.setClickBehavior(ClickBehavior::displayStatic);
+    EXPECT_TRUE(tab.perspectiveCheckBox()->isEnabled());
+    EXPECT_EQ(tab.clickPicker()->currentIndex(), 1);
+
+    tab.perspectiveCheckBox()->click();
+    EXPECT_FALSE(model.clickUsesPerspective());
+}
+
+TEST(SettingsAppearanceView, AccentCheckboxDisablesThePrimaryWellWithoutTouchingTheColour)
+{
+    SettingsTestRig rig;
+    CursorModel &model = rig.model();
+    const auto stored = kestrin::DynamicColor::fixed(QColor(200, 30, 40, 128));
+    model.setPrimaryCursorColorUsesAccent(false);
+    model.setPrimaryCursorColor(stored);
+    SettingsAppearanceView tab(rig.environment());
+
+    EXPECT_TRUE(tab.primaryWell()->isEnabled());
+    EXPECT_TRUE(tab.primaryWell()->supportsOpacity());
+    EXPECT_EQ(tab.primaryWell()->color(), stored.resolve());
+    EXPECT_DOUBLE_EQ(tab.primaryWell()->drawnOpacity(), 1.0);
+
+    tab.accentCheckBox()->click();
+    ASSERT_TRUE(model.primaryCursorColorUsesAccent());
+    EXPECT_FALSE(tab.primaryWell()->isEnabled());
+    EXPECT_FALSE(tab.primaryWell()->supportsOpacity());
+    EXPECT_DOUBLE_EQ(tab.primaryWell()->drawnOpacity(), 0.6);
+    EXPECT_EQ(tab.primaryWell()->color(), kestrin::Color::controlAccent().resolve());
+    EXPECT_EQ(model.primaryCursorColor(), stored);
+    // A disabled well does not open the panel.
+    tab.primaryWell()->activate();
+    EXPECT_FALSE(tab.primaryWell()->isActive());
+
+    tab.accentCheckBox()->click();
+    EXPECT_TRUE(tab.primaryWell()->isEnabled());
+    EXPECT_EQ(tab.primaryWell()->color(), stored.resolve());
+    EXPECT_EQ(model.primaryCursorColor(), stored);
+}
+
+TEST(SettingsAppearanceView, ClickColourWellsFollowTheirCheckboxesAndNeverOfferOpacity)
+{
+    SettingsTestRig rig;
+    CursorModel &model = rig.model();
+    SettingsAppearanceView tab(rig.environment());
+    const auto leftColour = model.leftClickCursorColor();
+    ASSERT_TRUE(model.leftClickCursorColorEnabled());
+    EXPECT_FALSE(tab.leftClickWell()->supportsOpacity());
+    EXPECT_FALSE(tab.rightClickWell()->supportsOpacity());
+
+    tab.leftClickCheckBox()->click();
+    EXPECT_FALSE(model.leftClickCursorColorEnabled());
+    EXPECT_FALSE(tab.leftClickWell()->isEnabled());
+    EXPECT_DOUBLE_EQ(tab.leftClickWell()->drawnOpacity(), 0.6);
+    EXPECT_EQ(model.leftClickCursorColor(), leftColour);
+    EXPECT_TRUE(tab.rightClickWell()->isEnabled());
+
+    tab.leftClickCheckBox()->click();
+    EXPECT_TRUE(tab.leftClickWell()->isEnabled());
+    EXPECT_EQ(tab.leftClickWell()->color(), leftColour.resolve());
+}
+
+TEST(SettingsAppearanceView, PickersListTheCasesInDeclarationOrderWithIcons)
+{
+    SettingsTestRig rig;
+    SettingsAppearanceView tab(rig.environment());
+    QComboBox *shapes = tab.shapePicker();
+    ASSERT_EQ(shapes->count(), 4);
+    const CircleShape order[] {
+        CircleShape::square, CircleShape::squircle, CircleShape::rhombus, CircleShape::circle};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(shapes->itemText(i), title(order[i]));
+        EXPECT_FALSE(shapes->itemIcon(i).isNull()) << i;
+    }
+    EXPECT_EQ(shapes->currentIndex(), 3); // the default circle
+    EXPECT_EQ(tab.sizePicker()->count(), 7);
+    EXPECT_EQ(tab.borderWidthPicker()->count(), 5);
+    EXPECT_EQ(tab.glowPicker()->itemText(3), SettingsTexts::own("cyberpunk"));
+
+    shapes->activated(1);
+    EXPECT_EQ(rig.model().circleShape(), CircleShape::squircle);
+    rig.model().setCircleShape(CircleShape::rhombus);
+    EXPECT_EQ(shapes->currentIndex(), 2);
+}
+
+TEST(SettingsAppearanceView, BorderStyleSoundPlaysOncePerChangeWhileShown)
+{
+    SettingsTestRig rig;
+    SettingsAppearanceView tab(rig.environment());
+    tab.show();
+    tab.borderStylePicker()->choose(1);
+    EXPECT_EQ(rig.model().circleStyle(), CircleStyle::dashed);
+    EXPECT_EQ(rig.plays(sonvel::SoundEffect::whoo5), 1);
+    tab.borderStylePicker()->choose(1); // the selected segment again
+    EXPECT_EQ(rig.plays(sonvel::SoundEffect::whoo5), 1);
+    tab.borderStylePicker()->choose(0);
+    EXPECT_EQ(rig.plays(sonvel::SoundEffect::whoo5), 2);
+    EXPECT_EQ(rig.model().circleStyle(), CircleStyle::solid);
+}
+
+TEST(SettingsBehaviorView, TheTwoNeverEntriesComeFromDifferentTables)
+{
+    SettingsTestRig rig;
+    SettingsBehaviorView tab(rig.environment());
+    const auto &hideNever = SettingsBehaviorView::kHideOptions[2];
+    const auto &pulseNever = SettingsBehaviorView::kPulseOptions[1];
+    ASSERT_EQ(hideNever.value, HideBehavior::never);
+    ASSERT_EQ(pulseNever.value, PulseBehavior::never);
+    EXPECT_STREQ(hideNever.key, "never");
+    EXPECT_STREQ(pulseNever.key, "never");
+    EXPECT_FALSE(hideNever.ownTable); // the library's common table
+    EXPECT_TRUE(pulseNever.ownTable); // the application's table
+    EXPECT_EQ(tab.hidePicker()->itemText(2), SettingsTexts::common("never"));
+    EXPECT_EQ(tab.pulsePicker()->itemText(1), SettingsTexts::own("never"));
+    EXPECT_EQ(tab.hidePicker()->itemText(0), SettingsTexts::own("when_inactive"));
+    EXPECT_EQ(tab.pulsePicker()->itemText(0), SettingsTexts::own("when_inactive"));
+}
+
+TEST(SettingsBehaviorView, DisplayModeOffersTwoChoicesAndLaunchAtLoginTakesEffect)
+{
+    SettingsTestRig rig;
+    CursorModel &model = rig.model();
+    SettingsBehaviorView tab(rig.environment());
+    QComboBox *modes = tab.displayModePicker();
+    ASSERT_EQ(modes->count(), 2);
+    EXPECT_EQ(modes->itemText(0),
+        kestrin::AppDisplayModeHelper::title(kestrin::AppDisplayMode::statusBarAndDock));
+    EXPECT_EQ(modes->itemText(1),
+        kestrin::AppDisplayModeHelper::title(kestrin::AppDisplayMode::statusBarOnly));
+    EXPECT_EQ(modes->currentIndex(), 1);
+
+    modes->activated(0);
+    EXPECT_EQ(model.appDisplayMode(), kestrin::AppDisplayMode::statusBarAndDock);
+
+    tab.launchAtLoginCheckBox()->click();
+    EXPECT_TRUE(model.autostart());
+    ASSERT_FALSE(rig.cursor.loginItems.calls.isEmpty());
+    EXPECT_EQ(rig.cursor.loginItems.calls.back(),
+        std::make_pair(QString::fromLatin1(lumaro::testing::CursorTestRig::kLauncherId), true));
+
+    tab.hidePicker()->activated(1);
+    EXPECT_EQ(model.hideBehavior(), HideBehavior::whenMoving);
+    EXPECT_NE(tab.hotKeyPicker(), nullptr);
+}
+
+TEST(SettingsMagnifierView, StoredRightControlSelectsNoCapAndPressingControlStoresLeft)
+{
+    SettingsTestRig rig;
+    CursorModel &model = rig.model();
+    model.setMagnifierKey(ModifierKey::controlRight);
+    SettingsMagnifierView tab(rig.environment());
+    tab.show();
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(tab.keyCap(i)->isSelected()) << i;
+
+    tab.keyCap(1)->click();
+    EXPECT_EQ(model.magnifierKey(), ModifierKey::controlLeft);
+    EXPECT_TRUE(tab.keyCap(1)->isSelected());
+    EXPECT_FALSE(tab.keyCap(0)->isSelected());
+    EXPECT_FALSE(tab.keyCap(2)->isSelected());
+    EXPECT_DOUBLE_EQ(tab.keyCap(1)->outlineOpacity(), 1.0);
+    EXPECT_DOUBLE_EQ(tab.keyCap(0)->outlineOpacity(), 0.5);
+    EXPECT_DOUBLE_EQ(tab.keyCap(2)->imageOpacity(), 0.72);
+    EXPECT_EQ(rig.plays(sonvel::SoundEffect::keyPush), 1);
+    EXPECT_TRUE(tab.presentsKeyPopover(1));
+
+    // Leaving the cap closes its popover.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(tab.keyCap(1), &leave);
+    EXPECT_FALSE(tab.presentsKeyPopover(1));
+
+    tab.keyCap(0)->click();
+    EXPECT_EQ(model.magnifierKey(), ModifierKey::function);
+}
+
+TEST(SettingsMagnifierView, KeyTextsNameTheKeyBoldInThePopover)
+{
+    SettingsTestRig rig;
+    const QString super = SettingsTexts::common("key_function");
+    EXPECT_EQ(SettingsMagnifierView::keyPopoverMarkdown(super),
+        SettingsTexts::own("keep_holding") + QStringLiteral(" **") + super + QStringLiteral("** ")
+            + SettingsTexts::own("to_magnify"));
+    EXPECT_EQ(SettingsMagnifierView::keyTooltip(super),
+        SettingsTexts::own("keep_holding") + u' ' + super + u' '
+            + SettingsTexts::own("to_magnify"));
+}
+
+TEST(SettingsMagnifierView, DisablingTheMagnifierDisablesEverythingButItsCheckbox)
+{
+    SettingsTestRig rig;
+    SettingsMagnifierView tab(rig.environment());
+    tab.disableCheckBox()->click();
+    ASSERT_TRUE(rig.model().magnifierDisabled());
+    EXPECT_FALSE(tab.sizePicker()->isEnabled());
+    EXPECT_FALSE(tab.scalePicker()->isEnabled());
+    EXPECT_FALSE(tab.qualityPicker()->isEnabled());
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(tab.keyCap(i)->isEnabled());
+    EXPECT_TRUE(tab.disableCheckBox()->isEnabled());
+    tab.disableCheckBox()->click();
+    EXPECT_TRUE(tab.sizePicker()->isEnabled());
+    EXPECT_TRUE(tab.keyCap(0)->isEnabled());
+}
+
+TEST(SettingsMagnifierView, StatusLineFollowsCaptureAvailability)
+{
+    SettingsTestRig rig;
+    rig.capture.accessGranted = false;
+    SettingsMagnifierView tab(rig.environment());
+    EXPECT_EQ(tab.statusLabel()->text(), SettingsTexts::common("access_denied"));
+    rig.capture.accessGranted = true;
+    tab.refreshStatus();
+    EXPECT_EQ(tab.statusLabel()->text(), SettingsTexts::common("access_granted"));
+}
+
+TEST(SettingsMagnifierView, SystemSettingsButtonRequestsThenTogglesTheTutorial)
+{
+    SettingsTestRig rig;
+    SettingsMagnifierView tab(rig.environment());
+    tab.systemSettingsButton()->click();
+    EXPECT_EQ(rig.capture.requestCount, 1);
+    rig.cursor.time.advance(1.49);
+    EXPECT_FALSE(rig.controller->presentsTutorialPopover());
+    rig.cursor.time.advance(0.02);
+    EXPECT_TRUE(rig.controller->presentsTutorialPopover());
+    EXPECT_EQ(rig.plays(sonvel::SoundEffect::pop8), 1);
+
+    // Already open at that moment: it closes and no sound plays.
+    tab.systemSettingsButton()->click();
+    rig.cursor.time.advance(1.51);
+    EXPECT_FALSE(rig.controller->presentsTutorialPopover());
+    EXPECT_EQ(rig.plays(sonvel::SoundEffect::pop8), 1);
+}
+
+} // namespace
