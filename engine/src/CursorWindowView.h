@@ -28,6 +28,7 @@ public:
 private:
     void drawingChanged();
     void rebuildMask();
+    void dropStaleToolkitMask();
 
     CursorViewEnvironment m_env;
     QPointer<CursorView> m_view;
@@ -35,6 +36,7 @@ private:
     QByteArray m_maskSignature;
     bool m_maskPending = false;
     int m_maskRebuilds = 0;
+    bool m_toolkitMaskChecked = false;
 };
 
 } // namespace lumaro

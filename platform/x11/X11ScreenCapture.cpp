@@ -41,6 +41,18 @@ xcb_atom_t internAtom(xcb_connection_t *c, const QByteArray &name)
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+// Depth-24 pixels leave their top byte undefined; the image format wants it opaque.
+void copyOpaque(QImage &image, const uchar *source, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const auto *from
+            = reinterpret_cast<const quint32 *>(source + std::size_t(y) * std::size_t(width) * 4);
+        auto *to = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = from[x] | 0xff000000u;
+    }
+}
+
 } // namespace
 
 X11ScreenCapture::X11ScreenCapture()
@@ -539,10 +551,7 @@ QImage X11ScreenCapture::readBack(int width, int height)
             nullptr));
         if (!r)
             return {};
-        const auto *src = static_cast<const uchar *>(m_shmAddress);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.scanLine(y), src + std::size_t(y) * std::size_t(width) * 4,
-                std::size_t(width) * 4);
+        copyOpaque(image, static_cast<const uchar *>(m_shmAddress), width, height);
     } else {
         auto r = reply(xcb_get_image_reply(m_connection,
             xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_targetPixmap, 0, 0,
@@ -550,10 +559,7 @@ QImage X11ScreenCapture::readBack(int width, int height)
             nullptr));
         if (!r || std::size_t(xcb_get_image_data_length(r.get())) < bytes)
             return {};
-        const uchar *src = xcb_get_image_data(r.get());
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.scanLine(y), src + std::size_t(y) * std::size_t(width) * 4,
-                std::size_t(width) * 4);
+        copyOpaque(image, xcb_get_image_data(r.get()), width, height);
     }
     return image;
 }

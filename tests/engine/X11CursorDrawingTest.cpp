@@ -1,0 +1,410 @@
+#include "engine/src/CursorWindowView.h"
+#include "engine/src/MagnifierCaptureController.h"
+#include "engine/testing/CursorTestRig.h"
+
+#include "platform/Animation.h"
+#include "platform/desktop/OverlayWindow.h"
+#include "platform/desktop/ScreenCapture.h"
+#include "platform/desktop/Screens.h"
+#include "platform/x11/X11EventMonitor.h"
+#include "platform/x11/X11ScreenCapture.h"
+#include "tests/support/ScopedProcess.h"
+#include "tests/support/XTestInput.h"
+
+#include <xcb/xcb.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace lumaro;
+using lumaro::testing::CursorTestRig;
+using testsupport::waitUntil;
+
+namespace {
+
+constexpr std::uint8_t kSuperLeft = 133; // evdev + 8
+const QColor kRing(255, 0, 0);
+const QColor kBackdrop(40, 40, 40);
+const QColor kStripeA(0, 200, 0);
+const QColor kStripeB(0, 0, 200);
+constexpr int kStripe = 8;
+
+// The real overlay, screens, event monitor and capture on $DISPLAY, with the real drawing; time
+// is virtual. Each test runs without and with a compositing manager.
+class X11CursorDrawing : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        m_input = std::make_unique<testsupport::XTestInput>();
+        ASSERT_TRUE(m_input->isConnected());
+        m_x = m_input->connection();
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+        if (GetParam()) {
+            m_compositor = testsupport::startCompositor();
+            ASSERT_TRUE(m_compositor) << "xcompmgr did not start";
+        }
+        m_screens = platform::Screens::create();
+        platform::Screens *screens = m_screens.get();
+        m_monitor = platform::X11EventMonitor::create(
+            [screens](QPoint p) { return screens->pointFromPixel(p); });
+        ASSERT_TRUE(m_monitor);
+        m_overlay = platform::createOverlayWindow(m_screens.get(), &rig.time);
+        m_capture = platform::ScreenCapture::create();
+        ASSERT_TRUE(m_capture->preflightAccess());
+
+        CursorViewEnvironment viewEnv;
+        viewEnv.scheduler = &rig.time;
+        viewEnv.animator = &m_animator;
+        viewEnv.notifications = &rig.notifications;
+        viewEnv.capture = m_capture.get();
+        m_content = std::make_unique<CursorWindowView>(viewEnv);
+        m_captureController = std::make_unique<MagnifierCaptureController>(*m_capture, *m_screens);
+
+        // A backdrop of one known colour under the whole test area.
+        m_windows.push_back(makeWindow(QRect(0, 0, 1000, 800), {}));
+        rig.defaults.set(QStringLiteral("primaryCursorColorUsesAccent"), false);
+        rig.defaults.set(QStringLiteral("hideBehavior"), qint64(2)); // never
+        rig.defaults.set(QStringLiteral("circleGlow"), 0.0);
+    }
+
+    void TearDown() override
+    {
+        rig.model.reset();
+        m_content.reset();
+        m_overlay.reset();
+        for (std::uint32_t w : m_windows)
+            xcb_destroy_window(m_x, w);
+        if (m_x)
+            xcb_flush(m_x);
+        m_compositor.reset();
+    }
+
+    CursorModel &start(QPoint pointer)
+    {
+        moveTo(pointer);
+        CursorModelEnvironment env = rig.environment();
+        env.events = m_monitor.get();
+        env.screens = m_screens.get();
+        env.overlay = m_overlay.get();
+        env.windowContent = m_content.get();
+        env.magnifierCapture = m_captureController.get();
+        rig.model = std::make_unique<CursorModel>(env);
+        rig.time.advance(CursorModel::kShowWindowDelay);
+        rig.model->setPrimaryCursorColor(kestrin::DynamicColor::fixed(kRing));
+        return *rig.model;
+    }
+
+    // A mapped override-redirect window with a solid background, or vertical stripes of two
+    // colours kStripe pixels wide (counted from the root's x = 0).
+    std::uint32_t makeWindow(const QRect &rect, bool stripes)
+    {
+        const xcb_window_t w = xcb_generate_id(m_x);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data;
+        std::uint32_t values[2];
+        std::uint32_t mask = XCB_CW_OVERRIDE_REDIRECT;
+        xcb_pixmap_t pixmap = XCB_NONE;
+        if (stripes) {
+            pixmap = xcb_generate_id(m_x);
+            xcb_create_pixmap(m_x, screen->root_depth, pixmap, m_root, 2 * kStripe, 1);
+            const xcb_gcontext_t gc = xcb_generate_id(m_x);
+            xcb_create_gc(m_x, gc, pixmap, 0, nullptr);
+            for (int i = 0; i < 2; ++i) {
+                const std::uint32_t fg = (i ? kStripeB : kStripeA).rgb() & 0xffffff;
+                xcb_change_gc(m_x, gc, XCB_GC_FOREGROUND, &fg);
+                const xcb_rectangle_t r {std::int16_t(i * kStripe), 0, kStripe, 1};
+                xcb_poly_fill_rectangle(m_x, pixmap, gc, 1, &r);
+            }
+            xcb_free_gc(m_x, gc);
+            mask = XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT;
+            values[0] = pixmap;
+        } else {
+            mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT;
+            values[0] = kBackdrop.rgb() & 0xffffff;
+        }
+        values[1] = 1;
+        xcb_create_window(m_x, XCB_COPY_FROM_PARENT, w, m_root, std::int16_t(rect.x()),
+            std::int16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()), 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, mask, values);
+        xcb_map_window(m_x, w);
+        if (pixmap != XCB_NONE)
+            xcb_free_pixmap(m_x, pixmap);
+        m_input->sync();
+        return w;
+    }
+
+    // What the screen shows, in root pixels.
+    QImage grab(const QRect &rect)
+    {
+        auto *reply = xcb_get_image_reply(m_x,
+            xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, std::int16_t(rect.x()),
+                std::int16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()),
+                ~0u),
+            nullptr);
+        if (!reply)
+            return {};
+        QImage image(xcb_get_image_data(reply), rect.width(), rect.height(), rect.width() * 4,
+            QImage::Format_RGB32);
+        image = image.copy();
+        std::free(reply);
+        return image;
+    }
+
+    void moveTo(QPoint pixel)
+    {
+        rig.time.advance(0.05);
+        m_input->moveTo(pixel);
+        m_input->sync();
+    }
+
+    // Lets the model and the drawing catch up: virtual time for tweens, the event loop for the
+    // window system.
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            rig.time.advance(0.1);
+            waitUntil([] { return false; }, 30);
+        }
+    }
+
+    // The bounding box of pixels of one colour (within a tolerance) in an image.
+    static QRect boxOf(const QImage &image, const QColor &color, int tolerance = 8)
+    {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - color.red()) <= tolerance
+                    && std::abs(c.green() - color.green()) <= tolerance
+                    && std::abs(c.blue() - color.blue()) <= tolerance)
+                    box |= QRect(x, y, 1, 1);
+            }
+        return box;
+    }
+
+    void save(const QImage &image, const QString &name)
+    {
+        const QByteArray dir = qgetenv("LUMARO_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name
+                + (GetParam() ? QStringLiteral("-composited.png") : QStringLiteral("-masked.png")));
+    }
+
+    CursorTestRig rig;
+    platform::Animator m_animator {&rig.time};
+    std::unique_ptr<testsupport::XTestInput> m_input;
+    xcb_connection_t *m_x = nullptr;
+    std::uint32_t m_root = 0;
+    std::unique_ptr<testsupport::ScopedProcess> m_compositor;
+    std::unique_ptr<platform::Screens> m_screens;
+    std::unique_ptr<platform::X11EventMonitor> m_monitor;
+    std::unique_ptr<platform::OverlayWindow> m_overlay;
+    std::unique_ptr<platform::ScreenCapture> m_capture;
+    std::unique_ptr<CursorWindowView> m_content;
+    std::unique_ptr<MagnifierCaptureController> m_captureController;
+    std::vector<std::uint32_t> m_windows;
+};
+
+TEST_P(X11CursorDrawing, RingIsCentredOnThePointerForEachShape)
+{
+    const QPoint pointer(400, 300);
+    CursorModel &model = start(pointer);
+    ASSERT_TRUE(m_overlay->isShown());
+    EXPECT_EQ(m_overlay->isTranslucent(), GetParam());
+    const QRect area(pointer.x() - 177, pointer.y() - 177, 354, 354);
+    struct Case
+    {
+        CircleShape shape;
+        int width; // of the drawing's bounding box
+    };
+    for (const Case &c : {Case {CircleShape::circle, 120}, Case {CircleShape::square, 120},
+             Case {CircleShape::squircle, 120}, Case {CircleShape::rhombus, -1}}) {
+        model.setCircleShape(c.shape);
+        settle();
+        QRect box;
+        waitUntil([&] {
+            box = boxOf(grab(area), kRing);
+            return box.width() > 100;
+        });
+        ASSERT_FALSE(box.isEmpty()) << int(c.shape);
+        // Centred on the pointer, to the pixel.
+        EXPECT_NEAR(box.center().x() + 0.5, 177, 1.0) << int(c.shape);
+        EXPECT_NEAR(box.center().y() + 0.5, 177, 1.0) << int(c.shape);
+        if (c.width > 0)
+            EXPECT_NEAR(box.width(), c.width, 2) << int(c.shape);
+        else
+            EXPECT_GT(box.width(), 122) << "the rhombus's corners lie on the axes";
+        EXPECT_NEAR(box.width(), box.height(), 2);
+        if (c.shape == CircleShape::squircle) {
+            save(grab(area), QStringLiteral("squircle"));
+        }
+    }
+    // Moving the pointer moves the ring with it.
+    moveTo(QPoint(600, 500));
+    settle();
+    const QRect moved(600 - 177, 500 - 177, 354, 354);
+    QRect box;
+    EXPECT_TRUE(waitUntil([&] {
+        box = boxOf(grab(moved), kRing);
+        return std::abs(box.center().x() + 0.5 - 177) <= 1
+            && std::abs(box.center().y() + 0.5 - 177) <= 1;
+    })) << box.center().x()
+        << "," << box.center().y();
+}
+
+TEST_P(X11CursorDrawing, HeldButtonDrawsTheClickColour)
+{
+    const QPoint pointer(420, 320);
+    CursorModel &model = start(pointer);
+    const QRect area(pointer.x() - 177, pointer.y() - 177, 354, 354);
+    settle();
+    const QColor left = QColor::fromRgbF(0.23f, 0.33f, 0.97f);
+    m_input->button(1, true);
+    m_input->sync();
+    EXPECT_TRUE(waitUntil([&] { return model.leftMouseDown(); }));
+    settle();
+    QRect box;
+    EXPECT_TRUE(waitUntil([&] {
+        box = boxOf(grab(area), left, 3);
+        return box.width() > 60;
+    }));
+    EXPECT_TRUE(boxOf(grab(area), kRing, 3).isEmpty());
+    save(grab(area), QStringLiteral("left-click"));
+    m_input->button(1, false);
+    m_input->sync();
+    EXPECT_TRUE(waitUntil([&] {
+        rig.time.advance(0.05);
+        return !model.leftMouseDown();
+    }));
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return boxOf(grab(area), kRing, 3).width() > 100; }));
+}
+
+TEST_P(X11CursorDrawing, MagnifierShowsThePatternEnlargedWithoutItself)
+{
+    const QPoint pointer(500, 400);
+    m_windows.push_back(makeWindow(QRect(200, 100, 600, 600), true));
+    CursorModel &model = start(pointer);
+    model.setMagnifyingScale(MagnifyingScale::double_);
+    settle();
+    m_input->key(kSuperLeft, true);
+    m_input->sync();
+    ASSERT_TRUE(waitUntil([&] { return model.magnifierKeyDown(); }));
+    const QRect area(pointer.x() - 177, pointer.y() - 177, 354, 354);
+    auto stripesDoubled = [&](QImage *shown) {
+        settle();
+        const QImage image = grab(area);
+        if (shown)
+            *shown = image;
+        // Inside the lens, well away from its edge line and shadow: only the two stripe colours,
+        // in runs of twice the stripe width.
+        for (int y = 177 - 60; y <= 177 + 60; y += 4)
+            for (int x = 177 - 60; x <= 177 + 60; ++x) {
+                const QRgb p = image.pixel(x, y) & 0xffffff;
+                if (p != (kStripeA.rgb() & 0xffffff) && p != (kStripeB.rgb() & 0xffffff))
+                    return false;
+            }
+        int run = 0;
+        std::vector<int> runs;
+        for (int x = 177 - 60; x <= 177 + 60; ++x) {
+            ++run;
+            if (image.pixel(x + 1, 177) != image.pixel(x, 177)) {
+                runs.push_back(run);
+                run = 0;
+            }
+        }
+        // The first and last runs are cut by the window; the whole ones must be 16 wide.
+        if (runs.size() < 4)
+            return false;
+        for (std::size_t i = 1; i + 1 < runs.size(); ++i)
+            if (runs[i] != 2 * kStripe)
+                return false;
+        return true;
+    };
+    QImage shown;
+    EXPECT_TRUE(waitUntil([&] { return stripesDoubled(&shown); }, 4000));
+    save(shown, QStringLiteral("lens"));
+    // Moving keeps capturing; a capture that saw the overlay would show its ring magnified.
+    for (int i = 1; i <= 5; ++i) {
+        moveTo(pointer + QPoint(i * 3, 0));
+    }
+    moveTo(pointer);
+    EXPECT_TRUE(waitUntil([&] { return stripesDoubled(nullptr); }, 4000));
+    m_input->key(kSuperLeft, false);
+    m_input->sync();
+    EXPECT_TRUE(waitUntil([&] { return !model.magnifierKeyDown(); }));
+    EXPECT_TRUE(model.capturedMagnifierImage().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, X11CursorDrawing, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool> &info) {
+        return info.param ? std::string("Composited") : std::string("ShapeMasked");
+    });
+
+// The capture service alone: windows below the reference are composed, the reference and what
+// is above it never are.
+TEST(X11ScreenCaptureTest, ComposesOnlyWhatLiesBelow)
+{
+    testsupport::XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+    xcb_connection_t *x = input.connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    auto window = [&](QRect rect, QColor color) {
+        const xcb_window_t w = xcb_generate_id(x);
+        const std::uint32_t values[] = {color.rgb() & 0xffffff, 1};
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, w, screen->root, std::int16_t(rect.x()),
+            std::int16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()), 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+            XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(x, w);
+        return w;
+    };
+    platform::X11ScreenCapture capture;
+    ASSERT_TRUE(capture.isAvailable());
+    ASSERT_TRUE(capture.preflightAccess());
+    const xcb_window_t bottom = window(QRect(1000, 100, 200, 200), QColor(10, 20, 30));
+    const xcb_window_t middle = window(QRect(1100, 150, 200, 200), QColor(200, 100, 0));
+    const xcb_window_t top = window(QRect(1050, 120, 100, 100), QColor(0, 250, 250));
+    input.sync();
+
+    QImage image;
+    ASSERT_TRUE(waitUntil([&] {
+        image = capture.captureBelow(top, QRect(1000, 100, 300, 250));
+        return !image.isNull() && QColor(image.pixel(150, 150)) == QColor(200, 100, 0);
+    }));
+    EXPECT_EQ(image.size(), QSize(300, 250));
+    EXPECT_EQ(QColor(image.pixel(10, 10)), QColor(10, 20, 30)); // bottom only
+    EXPECT_EQ(QColor(image.pixel(60, 30)), QColor(10, 20, 30)); // under `top`, which is left out
+    EXPECT_EQ(QColor(image.pixel(250, 200)), QColor(200, 100, 0));
+
+    // Below the middle window only the bottom one shows.
+    image = capture.captureBelow(middle, QRect(1000, 100, 300, 250));
+    EXPECT_EQ(QColor(image.pixel(150, 150)), QColor(10, 20, 30));
+
+    // Restacking and moving are followed.
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(x, bottom, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    const std::uint32_t to[] = {1100, 150};
+    xcb_configure_window(x, top, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, to);
+    input.sync();
+    EXPECT_TRUE(waitUntil([&] {
+        image = capture.captureBelow(bottom, QRect(1000, 100, 300, 250));
+        return !image.isNull() && QColor(image.pixel(120, 80)) == QColor(0, 250, 250);
+    }));
+    // A window that was unmapped is gone from the capture.
+    xcb_unmap_window(x, top);
+    input.sync();
+    EXPECT_TRUE(waitUntil([&] {
+        image = capture.captureBelow(bottom, QRect(1000, 100, 300, 250));
+        return !image.isNull() && QColor(image.pixel(120, 80)) == QColor(200, 100, 0);
+    }));
+    for (xcb_window_t w : {bottom, middle, top})
+        xcb_destroy_window(x, w);
+    xcb_flush(x);
+}
+
+} // namespace
