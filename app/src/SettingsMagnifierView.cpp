@@ -24,6 +24,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -219,7 +221,27 @@ void SettingsMagnifierView::refreshStatus()
         = allowed ? kestrin::Color::risingTrend() : kestrin::Color::fallingTrend();
     const kestrin::CatalogImage symbol = kestrin::Image::systemSymbol(
         allowed ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("xmark.seal.fill"));
-    m_statusIcon->setPixmap(symbol.pixmap(QSizeF(18, 18), devicePixelRatioF(), tint.resolve()));
+    // A white mark on the coloured seal.
+    const qreal dpr = devicePixelRatioF();
+    QPixmap icon = symbol.pixmap(QSizeF(18, 18), dpr, tint.resolve());
+    {
+        QPainter p(&icon);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath mark;
+        if (allowed) {
+            mark.moveTo(5.6, 9.2);
+            mark.lineTo(8.0, 11.6);
+            mark.lineTo(12.4, 6.6);
+        } else {
+            mark.moveTo(6.5, 6.5);
+            mark.lineTo(11.5, 11.5);
+            mark.moveTo(11.5, 6.5);
+            mark.lineTo(6.5, 11.5);
+        }
+        p.drawPath(mark);
+    }
+    m_statusIcon->setPixmap(icon);
     m_statusIcon->setObjectName(
         allowed ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("xmark.seal.fill"));
     m_statusText->setText(SettingsTexts::common(allowed ? "access_granted" : "access_denied"));

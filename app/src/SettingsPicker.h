@@ -29,6 +29,9 @@ QComboBox *makeSettingsPicker(CursorModel &model, const std::vector<PickerOption
     auto *combo = new QComboBox(parent);
     combo->setAccessibleName(title);
     combo->setIconSize(QSize(16, 16));
+    // The pop-ups fill the control column, so the column reads as one edge.
+    combo->setMinimumWidth(270);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     std::vector<E> values;
     for (const auto &option : options) {
         combo->addItem(option.icon, option.text);

@@ -20,13 +20,10 @@ void SettingsPreviewCanvasBackground::paint(
     if (drawsDecoration(environment.colorSchemeContrast)) {
         const kestrin::CatalogImage depth
             = kestrin::Image::libraryAsset(QStringLiteral("settingsPreviewCanvasDepth"));
-        const QSizeF depthSize = depth.naturalSize();
-        if (!depthSize.isEmpty()) {
-            depth.paint(painter,
-                QRectF(frame.center().x() - depthSize.width() / 2,
-                    frame.center().y() - depthSize.height() / 2, depthSize.width(),
-                    depthSize.height()));
-        }
+        // Our depth picture is a vignette drawn for any size: stretched over the canvas it
+        // shades the edges instead of framing a box in the middle.
+        if (!depth.naturalSize().isEmpty())
+            depth.paint(painter, frame);
         const kestrin::CatalogImage dots = kestrin::Image::image(kestrin::Image::Pattern::dots);
         const QSizeF tile = dots.naturalSize();
         if (!tile.isEmpty()) {

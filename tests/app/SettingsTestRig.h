@@ -20,8 +20,26 @@
 
 namespace lumaro::testing {
 
+// The source tree's library bundle and English, for the test's lifetime.
+struct SourceLibraryBundle
+{
+    SourceLibraryBundle()
+    {
+        kestrin::setLibraryResourcesForTesting(
+            platform::Bundle::atPath(QString::fromUtf8(platform::buildinfo::kSourceDir)
+                + QStringLiteral("/Kestrin/Kestrin_Kestrin.bundle")));
+        kestrin::Lindra::setPreferredLanguagesForTesting({QStringLiteral("en")});
+    }
+    ~SourceLibraryBundle()
+    {
+        kestrin::Lindra::setPreferredLanguagesForTesting({});
+        kestrin::setLibraryResourcesForTesting(std::nullopt);
+    }
+};
+
 struct SettingsTestRig
 {
+    SourceLibraryBundle library;
     CursorTestRig cursor;
     platform::Animator animator {&cursor.time};
     platform::testing::FakeAudioOutput audio;
@@ -44,12 +62,6 @@ struct SettingsTestRig
         cursor.defaults.set(QStringLiteral("showOnboardingWindowOnLaunch"), false);
         cursor.startShown();
         controller = std::make_unique<SettingsController>(cursor.notifications, &sounds);
-    }
-
-    ~SettingsTestRig()
-    {
-        kestrin::Lindra::setPreferredLanguagesForTesting({});
-        kestrin::setLibraryResourcesForTesting(std::nullopt);
     }
 
     CursorModel &model() { return *cursor.model; }

@@ -1,4 +1,6 @@
 #include "app/src/SettingsTutorialPopover.h"
+#include "tests/app/SettingsTestRig.h"
+
 #include "app/src/SegmentedControl.h"
 #include "app/src/TutorialPictures.h"
 
@@ -20,6 +22,7 @@ std::vector<Step> threeSteps()
 
 TEST(SettingsTutorialPopover, OpensOnTheGivenStepAndClicksCycleThroughThePictures)
 {
+    lumaro::testing::SourceLibraryBundle library;
     SettingsTutorialPopover popover(QStringLiteral("Headline"), threeSteps(), 2);
     EXPECT_EQ(popover.selectedStep(), 2);
     EXPECT_EQ(popover.segments()->currentIndex(), 2);
@@ -40,12 +43,14 @@ TEST(SettingsTutorialPopover, OpensOnTheGivenStepAndClicksCycleThroughThePicture
 
 TEST(SettingsTutorialPopover, TrailJoinsTheTitlesWithArrows)
 {
+    lumaro::testing::SourceLibraryBundle library;
     SettingsTutorialPopover popover(QStringLiteral("Headline"), threeSteps(), 0);
     EXPECT_EQ(popover.trailText(), QStringLiteral("One → Two → Three"));
 }
 
 TEST(SettingsTutorialPopover, OddStepListsDoNotStopIt)
 {
+    lumaro::testing::SourceLibraryBundle library;
     SettingsTutorialPopover one(QStringLiteral("H"), {threeSteps().front()}, 0);
     one.pictureButton()->click();
     EXPECT_EQ(one.selectedStep(), 0);
@@ -61,6 +66,7 @@ TEST(SettingsTutorialPopover, OddStepListsDoNotStopIt)
 
 TEST(SettingsTutorialPopover, OurPicturesRender)
 {
+    lumaro::testing::SourceLibraryBundle library;
     for (const char *name :
         {TutorialPictures::kSession, TutorialPictures::kExtensions, TutorialPictures::kStatus}) {
         const QImage image = TutorialPictures::render(QString::fromLatin1(name), QSizeF(252, 126));
