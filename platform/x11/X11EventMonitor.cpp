@@ -12,6 +12,8 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace platform {
@@ -64,8 +66,8 @@ EventType buttonType(int buttonNumber, bool press)
 
 } // namespace
 
-std::unique_ptr<X11EventMonitor> X11EventMonitor::create(std::function<QPointF(QPoint)> toGlobal,
-                                                         const char *display)
+std::unique_ptr<X11EventMonitor> X11EventMonitor::create(
+    std::function<QPointF(QPoint)> toGlobal, const char *display)
 {
     int screenNumber = 0;
     xcb_connection_t *connection = xcb_connect(display, &screenNumber);
@@ -144,6 +146,11 @@ bool X11EventMonitor::initialise()
     selectRawEvents();
     xcb_flush(m_connection);
 
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    m_frameTimer->setTimerType(Qt::PreciseTimer);
+    m_frameTimer->setInterval(int(std::lround(kFrameInterval * 1000)));
+    QObject::connect(m_frameTimer, &QTimer::timeout, this, [this] { frameTick(); });
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
     QObject::connect(
         m_notifier, &QSocketNotifier::activated, this, [this] { processPendingEvents(); });
@@ -165,7 +172,7 @@ void X11EventMonitor::selectRawEvents()
         | eventmask::kRightMouseDown | eventmask::kRightMouseUp | eventmask::kOtherMouseDown
         | eventmask::kOtherMouseUp | eventmask::kScrollWheel;
     std::uint32_t mask = 0;
-    if ((global & motionMask) && isGlobalMotionWanted())
+    if ((global & motionMask) && isGlobalMotionWanted() && !m_motionPaused)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     if (global & buttonMask)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
@@ -179,8 +186,6 @@ void X11EventMonitor::selectRawEvents()
         std::uint32_t bits;
     } selection {{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
     xcb_input_xi_select_events(m_connection, m_root, 1, &selection.head);
-    if (!(mask & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION))
-        m_pendingMotion = false;
 }
 
 void X11EventMonitor::refreshModifierKeycodes()
@@ -266,14 +271,50 @@ void X11EventMonitor::flushMotion()
         return;
     m_pendingMotion = false;
     std::uint16_t buttons = 0;
+    const QPointF location = queryPointer(&buttons);
+    dispatchMove(location, buttons);
+    // While the pointer keeps moving, raw motion is switched off and the pointer is polled once
+    // per display frame: one wakeup per frame instead of one per event.
+    if (!m_motionPaused) {
+        m_motionPaused = true;
+        selectRawEvents();
+        xcb_flush(m_connection);
+    }
+    m_frameTimer->start();
+}
+
+void X11EventMonitor::frameTick()
+{
+    const std::uint64_t handled = m_counters.motionDispatches;
+    processPendingEvents();
+    if (m_counters.motionDispatches != handled || !m_motionPaused)
+        return;
+    if (isGlobalMotionWanted()) {
+        std::uint16_t buttons = 0;
+        const QPointF location = queryPointer(&buttons);
+        if (location != m_lastMoveLocation) {
+            dispatchMove(location, buttons);
+            m_frameTimer->start();
+            return;
+        }
+    }
+    // The pointer rests: let its next move wake us again.
+    m_motionPaused = false;
+    selectRawEvents();
+    xcb_flush(m_connection);
+}
+
+void X11EventMonitor::dispatchMove(QPointF location, std::uint16_t buttons)
+{
     InputEvent event;
-    event.location = queryPointer(&buttons);
+    event.location = location;
     event.type = (buttons & kButton1Mask) ? EventType::LeftMouseDragged
         : (buttons & kButton3Mask)        ? EventType::RightMouseDragged
         : (buttons & kButton2Mask)        ? EventType::OtherMouseDragged
                                           : EventType::MouseMoved;
     event.modifierFlags = m_lastFlags;
     event.timestamp = m_pendingMotionTime / 1000.0;
+    m_lastMoveLocation = event.location;
     ++m_counters.motionDispatches;
     dispatch(event, false);
 }

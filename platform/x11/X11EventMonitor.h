@@ -3,6 +3,7 @@
 #include "platform/desktop/EventMonitor.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -23,8 +24,8 @@ class X11EventMonitor final : public QObject, public EventMonitorBase
     Q_OBJECT
 public:
     // Empty when no X server or no XInput 2.2 is reachable. `display` defaults to $DISPLAY.
-    static std::unique_ptr<X11EventMonitor> create(std::function<QPointF(QPoint)> toGlobal = {},
-                                                   const char *display = nullptr);
+    static std::unique_ptr<X11EventMonitor> create(
+        std::function<QPointF(QPoint)> toGlobal = {}, const char *display = nullptr);
     ~X11EventMonitor() override;
 
     QPointF mouseLocation() const override;
@@ -38,6 +39,10 @@ public:
         std::uint64_t wakeups = 0;
     };
     const Counters &counters() const { return m_counters; }
+
+    // Pointer moves are handled at most once per display frame: after a move, raw motion is
+    // switched off and the pointer is queried once per frame until it rests.
+    static constexpr double kFrameInterval = 1.0 / 60.0;
 
     // Reads and dispatches whatever the server has sent (the socket notifier calls it).
     void processPendingEvents();
@@ -53,6 +58,8 @@ private:
     void refreshModifierKeycodes();
     QPointF queryPointer(std::uint16_t *buttonMask) const;
     void flushMotion();
+    void frameTick();
+    void dispatchMove(QPointF location, std::uint16_t buttons);
     void handleButton(bool press, std::uint32_t detail, std::uint32_t serverTime);
     void handleModifierState(std::uint8_t mods, std::uint8_t lockedMods, std::uint32_t serverTime);
     void dispatch(const InputEvent &event, bool toLocal);
@@ -71,6 +78,9 @@ private:
     std::array<std::array<std::uint8_t, 4>, 8> m_modifierKeycodes {};
 
     bool m_pendingMotion = false;
+    bool m_motionPaused = false;
+    QPointF m_lastMoveLocation;
+    QTimer *m_frameTimer = nullptr;
     std::uint32_t m_pendingMotionTime = 0;
     std::uint64_t m_lastFlags = modifierflags::kAlwaysSet;
     mutable QPointF m_lastLocation;
