@@ -2,12 +2,14 @@
 
 #include "app/src/ColorWell.h"
 #include "app/src/KeyCapButton.h"
+#include "app/src/PopoverWindow.h"
 #include "app/src/SegmentedControl.h"
 #include "app/src/SettingsAppearanceView.h"
 #include "app/src/SettingsBehaviorView.h"
 #include "app/src/SettingsMagnifierView.h"
 #include "app/src/SettingsTabView.h"
 #include "app/src/SettingsTexts.h"
+#include "app/src/SettingsTutorialPopover.h"
 #include "app/src/SettingsView.h"
 
 #include "Kestrin/foundation/Color.h"
@@ -380,6 +382,56 @@ TEST(SettingsMagnifierView, SystemSettingsButtonRequestsThenTogglesTheTutorial)
     rig.cursor.time.advance(1.51);
     EXPECT_FALSE(rig.controller->presentsTutorialPopover());
     EXPECT_EQ(rig.plays(sonvel::SoundEffect::pop8), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SettingsMagnifierView, KeyPopoverNeitherGrabsThePointerNorTakesTheFocus)
+{
+    SettingsTestRig rig;
+    SettingsMagnifierView tab(rig.environment());
+    tab.show();
+    tab.keyCap(2)->click();
+    ASSERT_TRUE(tab.presentsKeyPopover(2));
+    const auto popovers = tab.findChildren<PopoverWindow *>();
+    ASSERT_EQ(popovers.size(), 1);
+    PopoverWindow *popover = popovers.front();
+    EXPECT_EQ(popover->behavior(), PopoverWindow::Behavior::transient);
+    EXPECT_EQ(popover->windowType(), Qt::ToolTip);
+    EXPECT_TRUE(popover->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    // Pressing another cap moves the popover there.
+    tab.keyCap(0)->click();
+    EXPECT_FALSE(tab.presentsKeyPopover(2));
+    EXPECT_TRUE(tab.presentsKeyPopover(0));
+}
+
+TEST(SettingsMagnifierView, TutorialFollowsTheControllerAndDismissingClearsIt)
+{
+    SettingsTestRig rig;
+    SettingsMagnifierView tab(rig.environment());
+    // Asked for while the tab is off screen: it opens when the tab comes on screen.
+    rig.cursor.notifications.post(SettingsController::kPresentTutorialPopoverNotification);
+    EXPECT_EQ(tab.tutorialPopover(), nullptr);
+    tab.show();
+    ASSERT_NE(tab.tutorialPopover(), nullptr);
+    auto *content = qobject_cast<SettingsTutorialPopover *>(tab.tutorialPopover()->content());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->selectedStep(), SettingsMagnifierView::kTutorialInitialStep);
+    EXPECT_EQ(content->trailText().count(QStringLiteral("→")), 2);
+
+    // A click outside closes the popover, and the controller hears of it.
+    tab.tutorialPopover()->hide();
+    EXPECT_FALSE(rig.controller->presentsTutorialPopover());
+    EXPECT_EQ(tab.tutorialPopover(), nullptr);
+
+    // The help button toggles it.
+    rig.controller->togglePresentsTutorialPopover();
+    ASSERT_NE(tab.tutorialPopover(), nullptr);
+    rig.controller->togglePresentsTutorialPopover();
+    EXPECT_EQ(tab.tutorialPopover(), nullptr);
 }
 
 } // namespace
