@@ -152,8 +152,10 @@ bool X11EventMonitor::initialise()
     m_frameTimer->setInterval(int(std::lround(kFrameInterval * 1000)));
     QObject::connect(m_frameTimer, &QTimer::timeout, this, [this] { frameTick(); });
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
-    QObject::connect(
-        m_notifier, &QSocketNotifier::activated, this, [this] { processPendingEvents(); });
+    QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        ++m_counters.wakeups;
+        processPendingEvents();
+    });
     return !xcb_connection_has_error(m_connection);
 }
 
@@ -223,12 +225,23 @@ QPointF X11EventMonitor::mouseLocation() const
 {
     if (m_dispatching)
         return m_lastLocation;
-    return queryPointer(nullptr);
+    const QPointF location = queryPointer(nullptr);
+    // Waiting for the reply may have read events off the socket, which then wakes nobody.
+    if (!m_drainQueued) {
+        m_drainQueued = true;
+        QMetaObject::invokeMethod(
+            const_cast<X11EventMonitor *>(this),
+            [this] {
+                m_drainQueued = false;
+                const_cast<X11EventMonitor *>(this)->processPendingEvents();
+            },
+            Qt::QueuedConnection);
+    }
+    return location;
 }
 
 void X11EventMonitor::processPendingEvents()
 {
-    ++m_counters.wakeups;
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
         const std::uint8_t type = event->response_type & 0x7f;
         if (type == XCB_GE_GENERIC) {
@@ -285,6 +298,7 @@ void X11EventMonitor::flushMotion()
 
 void X11EventMonitor::frameTick()
 {
+    ++m_counters.wakeups;
     const std::uint64_t handled = m_counters.motionDispatches;
     processPendingEvents();
     if (m_counters.motionDispatches != handled || !m_motionPaused)
@@ -292,6 +306,8 @@ void X11EventMonitor::frameTick()
     if (isGlobalMotionWanted()) {
         std::uint16_t buttons = 0;
         const QPointF location = queryPointer(&buttons);
+        // Events read off the socket while waiting for the reply would wake nobody.
+        processPendingEvents();
         if (location != m_lastMoveLocation) {
             dispatchMove(location, buttons);
             m_frameTimer->start();

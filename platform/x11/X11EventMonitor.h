@@ -85,6 +85,7 @@ private:
     std::uint64_t m_lastFlags = modifierflags::kAlwaysSet;
     mutable QPointF m_lastLocation;
     bool m_dispatching = false;
+    mutable bool m_drainQueued = false;
     mutable Counters m_counters;
 };
 
