@@ -124,7 +124,8 @@ bool ApplicationBus::activateRunningCopy(QDBusConnection connection, const QStri
     QDBusMessage call = QDBusMessage::createMethodCall(appId, objectPath(appId),
         QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
     call << QVariantMap();
-    const QDBusMessage reply = connection.call(call, QDBus::Block, 5000);
+    // With a local loop, so a caller in the same process as the running copy cannot deadlock.
+    const QDBusMessage reply = connection.call(call, QDBus::BlockWithGui, 5000);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
