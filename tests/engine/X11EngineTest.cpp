@@ -78,6 +78,37 @@ TEST_F(X11Engine, OverlayFollowsThePointerAcrossTwoScreens)
     EXPECT_EQ(m_monitor->mouseLocation(), QPointF(1000, 300));
 }
 
+TEST_F(X11Engine, QuietAfterTheMoveEndsAndWokenByTheNextOne)
+{
+    startModel();
+    moveTo(QPoint(200, 200));
+    ASSERT_TRUE(waitUntil([&] { return rig.overlay.frame().center() == QPointF(200, 400); }));
+    // While moving, the pointer is polled per frame; once it rests, raw motion wakes us again.
+    waitUntil([] { return false; }, 100);
+    const auto rested = m_monitor->counters();
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(m_monitor->counters().wakeups, rested.wakeups);
+    moveTo(QPoint(250, 260));
+    EXPECT_TRUE(waitUntil([&] { return rig.overlay.frame().center() == QPointF(250, 340); }));
+    EXPECT_GT(m_monitor->counters().rawMotionEvents, rested.rawMotionEvents);
+}
+
+TEST_F(X11Engine, AWarpWithoutInputEventsIsFollowedAtTheNextTick)
+{
+    startModel();
+    moveTo(QPoint(100, 100));
+    ASSERT_TRUE(waitUntil([&] { return rig.overlay.frame().center() == QPointF(100, 500); }));
+    waitUntil([] { return false; }, 100);
+    xcb_connection_t *other = m_input->connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    xcb_warp_pointer(other, XCB_NONE, screen->root, 0, 0, 0, 0, 700, 100);
+    m_input->sync();
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(rig.overlay.frame().center(), QPointF(100, 500));
+    rig.time.advance(CursorModel::kTimerInterval);
+    EXPECT_EQ(rig.overlay.frame().center(), QPointF(700, 500));
+}
+
 TEST_F(X11Engine, ButtonOverAnotherProgramsWindowSetsThePressedFlag)
 {
     CursorModel &model = startModel();
