@@ -3,6 +3,9 @@
 #include "tests/support/ScopedProcess.h"
 #include "tests/support/XTestInput.h"
 
+#include <QWidget>
+#include <QWindow>
+
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -191,6 +194,35 @@ TEST_F(X11Engine, DisabledHighlightDropsTheMotionSelection)
     model.setIsEnabled(true);
     moveTo(QPoint(500, 300));
     EXPECT_TRUE(waitUntil([&] { return rig.overlay.frame().center() == QPointF(500, 300); }));
+}
+
+} // namespace
+
+namespace {
+
+// Our own windows on the test's display: their moves reach local monitors and the widgets both.
+TEST(X11LocalMonitor, MovesOverOurWindowReachLocalMonitorsAndTheWidget)
+{
+    auto monitor = platform::makeEventMonitor();
+    ASSERT_TRUE(monitor->isAvailable());
+    int local = 0;
+    monitor->addLocalMonitor(
+        platform::eventmask::kMouseMoved, nullptr, [&](const platform::InputEvent &) { ++local; });
+    struct Window : QWidget
+    {
+        int moves = 0;
+        void mouseMoveEvent(QMouseEvent *) override { ++moves; }
+    } window;
+    window.setMouseTracking(true);
+    window.setGeometry(100, 100, 200, 200);
+    window.show();
+    ASSERT_TRUE(
+        waitUntil([&] { return window.isVisible() && window.windowHandle()->isExposed(); }));
+    testsupport::XTestInput input;
+    input.moveTo(QPoint(150, 150));
+    input.moveTo(QPoint(180, 170));
+    EXPECT_TRUE(waitUntil([&] { return local > 0 && window.moves > 0; }))
+        << local << " " << window.moves;
 }
 
 } // namespace
