@@ -102,19 +102,19 @@ std::unique_ptr<EventMonitor> makeEventMonitor(Screens *screens)
         monitor = std::make_unique<NullEventMonitor>();
     if (screens) {
         QObject::connect(screens, &Screens::screensChanged, screens,
-                         [cache, screens] { *cache = screens->screens(); });
+            [cache, screens] { *cache = screens->screens(); });
         monitor->setQtToGlobal([cache](QPointF qtGlobal) {
-            // Qt's positions are device-independent; the root's pixels scale with each screen.
-            const Screen *screen = screencoords::screenAtPoint(*cache, QPointF());
-            for (const Screen &s : *cache) {
-                const QRectF logical(QPointF(s.pixelGeometry.topLeft()) / s.backingScaleFactor,
-                                     QSizeF(s.pixelGeometry.size()) / s.backingScaleFactor);
-                if (logical.contains(qtGlobal)) {
-                    screen = &s;
+            // Qt's positions are device-independent; root pixels scale with each screen.
+            double scale = 1.0;
+            for (const Screen &screen : *cache) {
+                const double r = screen.backingScaleFactor > 0 ? screen.backingScaleFactor : 1.0;
+                if (QRectF(QPointF(screen.pixelGeometry.topLeft()) / r,
+                        QSizeF(screen.pixelGeometry.size()) / r)
+                        .contains(qtGlobal)) {
+                    scale = r;
                     break;
                 }
             }
-            const double scale = screen ? screen->backingScaleFactor : 1.0;
             return screencoords::pointFromPixel(*cache, qtGlobal * scale);
         });
     }
