@@ -1,0 +1,312 @@
+// The built program end to end: bin/lumaro runs as a child with its own XDG folders and a
+// private session bus, on the test's X server, and is driven like a user would drive it.
+
+#include "tests/support/ScopedProcess.h"
+#include "tests/support/XTestInput.h"
+
+#include "platform/BuildInfo.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const QString kAppId = QString::fromUtf8(platform::buildinfo::kAppId);
+
+struct XWindow
+{
+    QString id;
+    QString name;
+    QRect frame; // absolute, root pixels
+};
+
+QString output(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Every window of the program (WM_CLASS "lumaro"), mapped or not.
+std::vector<XWindow> programWindows()
+{
+    static const QRegularExpression line(QStringLiteral(
+        R"re(^\s*(0x[0-9a-f]+) "(.*)": \("lumaro" "[^"]*"\)\s+(\d+)x(\d+)\S*\s+\+(-?\d+)\+(-?\d+))re"));
+    std::vector<XWindow> windows;
+    const QStringList lines
+        = output(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
+              .split(QLatin1Char('\n'));
+    for (const QString &text : lines) {
+        const auto m = line.match(text);
+        if (!m.hasMatch())
+            continue;
+        windows.push_back({m.captured(1), m.captured(2),
+            QRect(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(3).toInt(),
+                m.captured(4).toInt())});
+    }
+    return windows;
+}
+
+bool isViewable(const QString &id)
+{
+    return output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id})
+        .contains(QStringLiteral("Map State: IsViewable"));
+}
+
+int viewableCount(const QString &name)
+{
+    int count = 0;
+    for (const XWindow &w : programWindows())
+        if (w.name == name && isViewable(w.id))
+            ++count;
+    return count;
+}
+
+std::optional<XWindow> viewable(const QString &name)
+{
+    for (const XWindow &w : programWindows())
+        if (w.name == name && isViewable(w.id))
+            return w;
+    return std::nullopt;
+}
+
+bool skipsTaskbar(const QString &id)
+{
+    return output(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
+        .contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+// A private session bus for the program and the test.
+class PrivateBus
+{
+public:
+    PrivateBus()
+    {
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1")});
+        if (m_daemon.waitForReadyRead(5000))
+            address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        if (!address.isEmpty())
+            QDBusConnection::disconnectFromBus(QStringLiteral("e2e"));
+        m_daemon.terminate();
+        m_daemon.waitForFinished(3000);
+    }
+    QDBusConnection connection() const
+    {
+        return QDBusConnection::connectToBus(address, QStringLiteral("e2e"));
+    }
+
+    QString address;
+
+private:
+    QProcess m_daemon;
+};
+
+class X11LumaroProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_FALSE(m_bus.address.isEmpty()) << "dbus-daemon did not start";
+        for (const char *dir : {"config", "data", "cache", "runtime"})
+            QDir(m_home.path()).mkpath(QString::fromLatin1(dir));
+        QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("HOME"), m_home.path());
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        m_env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
+        m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address);
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        m_env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        seedDefaults();
+    }
+
+    void TearDown() override
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.terminate();
+            if (!m_program.waitForFinished(5000))
+                m_program.kill();
+        }
+    }
+
+    // Not a first launch (no welcome window in the way) and a hot key: Ctrl+Alt+M.
+    void seedDefaults()
+    {
+        platform::QtScheduler scheduler;
+        const QString file = m_home.filePath(QStringLiteral("config/lumaro/defaults.json"));
+        platform::UserDefaults defaults(file, &scheduler);
+        defaults.set(QStringLiteral("appLaunches"), qint64(1));
+        defaults.set(QStringLiteral("showOnboardingWindowOnLaunch"), false);
+        defaults.set(QStringLiteral("hotKeyModifierControl"), true);
+        defaults.set(QStringLiteral("hotKeyModifierOption"), true);
+        defaults.set(QStringLiteral("hotKeyCharacter"), QStringLiteral("m"));
+        ASSERT_TRUE(defaults.flush());
+    }
+
+    static QString program()
+    {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/lumaro");
+    }
+
+    void startProgram()
+    {
+        m_program.setProcessEnvironment(m_env);
+        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_program.start(program(), {});
+        ASSERT_TRUE(m_program.waitForStarted(5000));
+        // The overlay shows one second after start.
+        ASSERT_TRUE(testsupport::waitUntil(
+            [] { return viewableCount(QStringLiteral("Overlay")) == 1; }, 10000));
+    }
+
+    // (code, enabled) of an intent.
+    std::pair<int, bool> intent(const QString &method)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(kAppId,
+            QStringLiteral("/") + QString(kAppId).replace(QLatin1Char('.'), QLatin1Char('/')),
+            kAppId + QStringLiteral(".Intents"), method);
+        const QDBusMessage reply = m_bus.connection().call(call, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+            return {-1, false};
+        return {reply.arguments()[0].toInt(), reply.arguments()[1].toBool()};
+    }
+
+    QString autostartFile() const
+    {
+        return m_home.filePath(QStringLiteral("config/autostart/")
+            + QString::fromUtf8(platform::buildinfo::kLauncherId) + QStringLiteral(".desktop"));
+    }
+
+    QTemporaryDir m_home {QDir::tempPath() + QStringLiteral("/lumaro-e2e-XXXXXX")};
+    PrivateBus m_bus;
+    QProcessEnvironment m_env;
+    QProcess m_program;
+};
+
+} // namespace
+
+TEST_F(X11LumaroProgram, TrayMenuIntentsAndASecondStart)
+{
+    auto tray = testsupport::startTrayHost();
+    ASSERT_TRUE(tray) << "trayer did not start";
+    startProgram();
+    const QString overlay = viewable(QStringLiteral("Overlay"))->id;
+
+    // The tray icon: a small window of ours inside the tray at the top edge.
+    std::optional<XWindow> icon;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            for (const XWindow &w : programWindows())
+                if (w.frame.width() <= 48 && w.frame.top() < 30 && w.frame.width() > 8
+                    && isViewable(w.id))
+                    icon = w;
+            return icon.has_value();
+        },
+        10000));
+
+    // Its menu toggles the highlight: click, first item, Return.
+    testsupport::XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+    input.moveTo(icon->frame.center());
+    input.click(1);
+    input.sync();
+    auto overrideRedirectCount = [] {
+        int n = 0;
+        for (const XWindow &w : programWindows())
+            if (isViewable(w.id)
+                && output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), w.id})
+                       .contains(QStringLiteral("Override Redirect State: yes")))
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return overrideRedirectCount() >= 2; }, 5000))
+        << "the menu did not open";
+    input.tap(116); // Down
+    input.tap(36); // Return
+    input.sync();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !isViewable(overlay); }, 5000));
+    EXPECT_EQ(intent(QStringLiteral("GetState")), std::make_pair(4, false));
+
+    EXPECT_EQ(intent(QStringLiteral("TurnOn")), std::make_pair(4, true));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return isViewable(overlay); }, 5000));
+    EXPECT_EQ(intent(QStringLiteral("TurnOff")), std::make_pair(4, false));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !isViewable(overlay); }, 5000));
+    EXPECT_EQ(intent(QStringLiteral("GetState")), std::make_pair(4, false));
+    EXPECT_EQ(intent(QStringLiteral("TurnOn")), std::make_pair(4, true));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return isViewable(overlay); }, 5000));
+
+    // A second start hands over to the running copy, which opens its settings window.
+    QProcess second;
+    second.setProcessEnvironment(m_env);
+    second.start(program(), {});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    const QString settingsTitle = QStringLiteral("Lumaro\u00A0Settings");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return viewable(settingsTitle).has_value(); }, 5000));
+    EXPECT_EQ(viewableCount(QStringLiteral("Overlay")), 1);
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+    // A tray is there, so the window stays out of the taskbar (menu-bar-only mode).
+    EXPECT_TRUE(skipsTaskbar(viewable(settingsTitle)->id));
+}
+
+TEST_F(X11LumaroProgram, WithoutATrayTheProgramStaysReachableAndTheHotKeyToggles)
+{
+    ASSERT_FALSE(testsupport::selectionOwned("_NET_SYSTEM_TRAY_S0"));
+    startProgram();
+    const QString overlay = viewable(QStringLiteral("Overlay"))->id;
+
+    // Activation (as from the desktop or the launcher) opens the settings window, in the taskbar.
+    QDBusMessage activate = QDBusMessage::createMethodCall(kAppId,
+        QStringLiteral("/") + QString(kAppId).replace(QLatin1Char('.'), QLatin1Char('/')),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+    activate << QVariantMap();
+    EXPECT_EQ(
+        m_bus.connection().call(activate, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+    const QString settingsTitle = QStringLiteral("Lumaro\u00A0Settings");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return viewable(settingsTitle).has_value(); }, 5000));
+    EXPECT_FALSE(skipsTaskbar(viewable(settingsTitle)->id));
+
+    // Ctrl+Alt+M, the seeded hot key.
+    testsupport::XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+    auto hotKey = [&] {
+        input.key(37, true);
+        input.key(64, true);
+        input.tap(58);
+        input.key(64, false);
+        input.key(37, false);
+        input.sync();
+    };
+    hotKey();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !isViewable(overlay); }, 5000));
+    EXPECT_EQ(intent(QStringLiteral("GetState")), std::make_pair(4, false));
+    hotKey();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return isViewable(overlay); }, 5000));
+    EXPECT_EQ(intent(QStringLiteral("GetState")), std::make_pair(4, true));
+    EXPECT_FALSE(QFile::exists(autostartFile()));
+}
