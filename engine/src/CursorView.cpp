@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace lumaro {
 
@@ -220,7 +221,7 @@ CursorView::CursorView(
     m_shown = std::make_unique<Animated>(m_env.animator, m_target, this);
     m_lens = std::make_unique<MagnifierNSView>(
         *m_env.scheduler, model.magnifyLayerContentScale(), model.magnifyingQuality());
-    connect(m_lens.get(), &MagnifierNSView::changed, this, &CursorView::markDirty);
+    connect(m_lens.get(), &MagnifierNSView::changed, this, &CursorView::markLensDirty);
 
     auto settingsChanged = [this] {
         readSettings();
@@ -272,6 +273,12 @@ void CursorView::refresh()
 }
 
 void CursorView::markDirty()
+{
+    m_decorationsDirty = true;
+    markLensDirty();
+}
+
+void CursorView::markLensDirty()
 {
     m_dirty = true;
     QWidget::update();
@@ -479,47 +486,73 @@ const QImage &CursorView::badgeImage(qreal dpr)
     return m_badge;
 }
 
-void CursorView::paint(QPainter &painter, const QSizeF &size)
+std::optional<CursorView::Scene> CursorView::scene(const QSizeF &size) const
 {
-    const CursorDrawParams s = shownParams();
-    double opacity = std::clamp(s.opacity, 0.0, 1.0);
+    Scene sc;
+    sc.shown = shownParams();
+    const CursorDrawParams &s = sc.shown;
+    sc.opacity = std::clamp(s.opacity, 0.0, 1.0);
     if (m_shapeMasked)
-        opacity = opacity >= 0.5 ? 1.0 : 0.0;
-    if (opacity <= 0 || !(s.length > 0))
-        return;
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPointF c(size.width() / 2, size.height() / 2);
+        sc.opacity = sc.opacity >= 0.5 ? 1.0 : 0.0;
+    if (sc.opacity <= 0 || !(s.length > 0))
+        return std::nullopt;
+    sc.centre = QPointF(size.width() / 2, size.height() / 2);
+    const QPointF c = sc.centre;
     const double length = s.length;
-
     // Inner to outer: attention scale, the two tilts, the click scale.
-    const QTransform effects
-        = aboutCentre(c, QTransform::fromScale(s.attentionScale, s.attentionScale))
+    sc.effects = aboutCentre(c, QTransform::fromScale(s.attentionScale, s.attentionScale))
         * verticalAxisTilt(s.leftTilt, c.x() + length / 2, c.y(), length)
         * verticalAxisTilt(s.rightTilt, c.x() - length / 2, c.y(), length)
         * aboutCentre(c, QTransform::fromScale(s.clickScale, s.clickScale));
-    QTransform turn;
     if (s.rotation != 0)
-        turn = aboutCentre(c, QTransform().rotate(s.rotation));
-    QColor color = brightened(s.color, s.brightness);
+        sc.turn = aboutCentre(c, QTransform().rotate(s.rotation));
+    sc.color = brightened(s.color, s.brightness);
     if (m_shapeMasked)
-        color.setAlphaF(1.0f);
+        sc.color.setAlphaF(1.0f);
+    sc.lensRadius = s.cornerRadius * s.lensLength / length;
+    return sc;
+}
 
+QPainterPath CursorView::lensClip(const Scene &sc) const
+{
+    const CursorDrawParams &s = sc.shown;
+    return sc.turn.map(outline(sc.centre, s.lensLength, sc.lensRadius, s.cornerCurve, 0));
+}
+
+void CursorView::paint(QPainter &painter, const QSizeF &size)
+{
+    const auto sc = scene(size);
+    if (!sc)
+        return;
+    paintLens(painter, *sc);
+    paintDecorations(painter, *sc);
+}
+
+void CursorView::paintLens(QPainter &painter, const Scene &sc)
+{
+    // The image stays upright; its clip turns with the shape.
+    if (m_lens->contents().isNull() || !(sc.shown.lensLength > 0))
+        return;
     painter.save();
-    painter.setOpacity(opacity);
+    painter.setOpacity(sc.opacity);
     painter.setRenderHint(QPainter::Antialiasing, !m_shapeMasked);
+    painter.setWorldTransform(sc.effects, true);
+    m_lens->paint(painter, sc.centre, lensClip(sc));
+    painter.restore();
+}
 
-    // The lens: the image stays upright; its clip turns with the shape.
-    if (!m_lens->contents().isNull() && s.lensLength > 0) {
-        const double lensRadius = s.cornerRadius * s.lensLength / length;
-        const QPainterPath clip = turn.map(outline(c, s.lensLength, lensRadius, s.cornerCurve, 0));
-        painter.save();
-        painter.setWorldTransform(effects, true);
-        m_lens->paint(painter, c, clip);
-        painter.restore();
-    }
+void CursorView::paintDecorations(QPainter &painter, const Scene &sc)
+{
+    const CursorDrawParams &s = sc.shown;
+    const QPointF c = sc.centre;
+    const double length = s.length;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QColor &color = sc.color;
 
     painter.save();
-    painter.setWorldTransform(turn * effects, true);
+    painter.setOpacity(sc.opacity);
+    painter.setRenderHint(QPainter::Antialiasing, !m_shapeMasked);
+    painter.setWorldTransform(sc.turn * sc.effects, true);
     if (!m_shapeMasked && s.outlineWidth > 0) {
         QColor band = color;
         band.setAlphaF(float(color.alphaF() * kBandOpacity));
@@ -543,7 +576,7 @@ void CursorView::paint(QPainter &painter, const QSizeF &size)
             const QImage &image = blurredEdge(m_target, radius, tint, dpr);
             const QSizeF side = QSizeF(image.size()) / dpr * scale;
             painter.save();
-            painter.setOpacity(opacity * std::clamp(alpha, 0.0, 1.0));
+            painter.setOpacity(sc.opacity * std::clamp(alpha, 0.0, 1.0));
             painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
             painter.drawImage(QRectF(c.x() - side.width() / 2, c.y() - side.height() / 2,
                                   side.width(), side.height()),
@@ -564,13 +597,123 @@ void CursorView::paint(QPainter &painter, const QSizeF &size)
         const QImage &badge = badgeImage(dpr);
         const QSizeF side = QSizeF(badge.size()) / dpr;
         painter.save();
-        painter.setWorldTransform(effects, true);
+        painter.setOpacity(sc.opacity);
+        painter.setWorldTransform(sc.effects, true);
         painter.drawImage(
             QPointF(c.x() - side.width() / 2, c.y() + pointerImageHeight() - side.height() / 2),
             badge);
         painter.restore();
     }
-    painter.restore();
+}
+
+const QImage &CursorView::lensMask(const Scene &sc, QSize pixels, qreal dpr)
+{
+    const CursorDrawParams &s = sc.shown;
+    const QByteArray key = keyOf({s.lensLength, sc.lensRadius, double(s.cornerCurve), s.rotation,
+        dpr, double(pixels.width()), double(pixels.height()), m_shapeMasked ? 1.0 : 0.0});
+    if (key == m_lensMaskKey)
+        return m_lensMask;
+    m_lensMaskKey = key;
+    m_lensMask = QImage(pixels, QImage::Format_Alpha8);
+    m_lensMask.fill(0);
+    QPainter p(&m_lensMask);
+    p.setRenderHint(QPainter::Antialiasing, !m_shapeMasked);
+    p.scale(dpr, dpr);
+    p.fillPath(lensClip(sc), Qt::black);
+    p.end();
+    const QRectF bounds = lensClip(sc).boundingRect();
+    m_lensMaskBounds = QRectF(bounds.topLeft() * dpr, bounds.size() * dpr)
+                           .toAlignedRect()
+                           .intersected(QRect(QPoint(), pixels));
+    return m_lensMask;
+}
+
+bool CursorView::composeLens(QImage &frame, const Scene &sc, qreal dpr)
+{
+    // Straight into the frame, without the toolkit's transformed drawing, whenever the lens is
+    // not turned in space (no click or attention effect): the path of every pointer move.
+    const QImage &contents = m_lens->contents();
+    const double scale = m_lens->contentsScale();
+    if (!sc.effects.isIdentity() || !(scale > 0))
+        return false;
+    if (contents.format() != QImage::Format_RGB32
+        && contents.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QImage &mask = lensMask(sc, frame.size(), dpr);
+    const QRect box = m_lensMaskBounds;
+    if (box.isEmpty())
+        return true;
+    const double f = dpr / scale; // frame pixels per image pixel
+    const double originX = sc.centre.x() * dpr - contents.width() * f / 2;
+    const double originY = sc.centre.y() * dpr - contents.height() * f / 2;
+    const int alpha = int(std::lround(sc.opacity * 255));
+    const bool smooth = m_lens->magnificationFilter() == MagnifyingQuality::smooth;
+    const int w = contents.width();
+    const int h = contents.height();
+    auto premultiplied = [](QRgb p) {
+        // RGB32 leaves the top byte at 0xff, so both formats read as premultiplied.
+        return p;
+    };
+    auto scaled = [alpha](QRgb p, int a) -> QRgb {
+        const int k = a * alpha / 255;
+        if (k >= 255)
+            return p;
+        return qRgba(
+            qRed(p) * k / 255, qGreen(p) * k / 255, qBlue(p) * k / 255, qAlpha(p) * k / 255);
+    };
+    std::vector<int> columns(std::size_t(box.width()));
+    std::vector<float> fx(std::size_t(box.width()));
+    for (int x = box.left(); x <= box.right(); ++x) {
+        const double u = (x + 0.5 - originX) / f - (smooth ? 0.5 : 0.0);
+        columns[std::size_t(x - box.left())] = int(std::floor(u));
+        fx[std::size_t(x - box.left())] = float(u - std::floor(u));
+    }
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uchar *m = mask.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(frame.scanLine(y));
+        const double v = (y + 0.5 - originY) / f - (smooth ? 0.5 : 0.0);
+        const int row = int(std::floor(v));
+        const float fy = float(v - std::floor(v));
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int a = m[x];
+            if (a == 0)
+                continue;
+            const int col = columns[std::size_t(x - box.left())];
+            QRgb p;
+            if (!smooth) {
+                if (row < 0 || row >= h || col < 0 || col >= w)
+                    continue;
+                p = premultiplied(reinterpret_cast<const QRgb *>(contents.constScanLine(row))[col]);
+            } else {
+                const int r0 = std::clamp(row, 0, h - 1), r1 = std::clamp(row + 1, 0, h - 1);
+                const int c0 = std::clamp(col, 0, w - 1), c1 = std::clamp(col + 1, 0, w - 1);
+                if (row + 1 < 0 || row >= h || col + 1 < 0 || col >= w)
+                    continue;
+                const auto *l0 = reinterpret_cast<const QRgb *>(contents.constScanLine(r0));
+                const auto *l1 = reinterpret_cast<const QRgb *>(contents.constScanLine(r1));
+                const float tx = fx[std::size_t(x - box.left())];
+                auto mix = [&](int shift) {
+                    auto ch = [shift](QRgb q) { return float((q >> shift) & 0xff); };
+                    const float top = ch(l0[c0]) * (1 - tx) + ch(l0[c1]) * tx;
+                    const float bottom = ch(l1[c0]) * (1 - tx) + ch(l1[c1]) * tx;
+                    return std::uint32_t(std::lround(top * (1 - fy) + bottom * fy)) << shift;
+                };
+                p = mix(24) | mix(16) | mix(8) | mix(0);
+            }
+            out[x] = scaled(p, a);
+        }
+    }
+    return true;
+}
+
+QByteArray CursorView::frameKey(const Scene &sc, QSize pixels, qreal dpr) const
+{
+    const CursorDrawParams &p = sc.shown;
+    return keyOf({p.length, p.outlineWidth, p.cornerRadius, double(p.cornerCurve), p.rotation,
+        p.edgeLineWidth, p.dashed ? 1.0 : 0.0, p.attentionScale, p.leftTilt, p.rightTilt,
+        p.clickScale, p.shadowOpacity, p.glowOpacity, m_target.glowRadius, m_target.length,
+        p.showsPermissionBadge ? 1.0 : 0.0, sc.opacity, double(sc.color.rgba()),
+        double(pixels.width()), double(pixels.height()), dpr, m_shapeMasked ? 1.0 : 0.0});
 }
 
 QImage CursorView::frameImage(qreal devicePixelRatio)
@@ -582,12 +725,58 @@ QImage CursorView::frameImage(qreal devicePixelRatio)
         m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_frame.setDevicePixelRatio(devicePixelRatio);
     }
+    // The frame may be shared with the cache of settled drawings: draw into a buffer of its own.
+    if (!m_frame.isDetached()) {
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(devicePixelRatio);
+    }
     m_frame.fill(Qt::transparent);
     m_dirty = false;
-    if (pixels.isEmpty())
+    const auto sc = scene(QSizeF(size()));
+    if (pixels.isEmpty() || !sc)
         return m_frame;
+    const bool lens = !m_lens->contents().isNull() && sc->shown.lensLength > 0;
+    if (!lens) {
+        m_decorationsDirty = true;
+        // A settled drawing seen before (a click and its release, a pulse) comes from the cache.
+        const bool settled = !isAnimating();
+        QByteArray key;
+        if (settled) {
+            key = frameKey(*sc, pixels, devicePixelRatio);
+            if (auto it = m_frameCache.constFind(key); it != m_frameCache.constEnd()) {
+                m_frame = *it;
+                return m_frame;
+            }
+        }
+        QPainter painter(&m_frame);
+        paintDecorations(painter, *sc);
+        painter.end();
+        if (settled) {
+            if (m_frameCache.size() >= kFrameCacheSize)
+                m_frameCache.clear();
+            m_frameCache.insert(key, m_frame);
+        }
+        return m_frame;
+    }
+    // With the lens, what lies over it is kept as a layer of its own: a new capture draws the
+    // lens and lays the unchanged layer over it.
+    if (m_decorationsDirty || m_decorations.size() != pixels
+        || m_decorations.devicePixelRatio() != devicePixelRatio) {
+        if (m_decorations.size() != pixels) {
+            m_decorations = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_decorations.setDevicePixelRatio(devicePixelRatio);
+        }
+        m_decorations.fill(Qt::transparent);
+        QPainter painter(&m_decorations);
+        paintDecorations(painter, *sc);
+        m_decorationsDirty = false;
+    }
+    if (!composeLens(m_frame, *sc, devicePixelRatio)) {
+        QPainter painter(&m_frame);
+        paintLens(painter, *sc);
+    }
     QPainter painter(&m_frame);
-    paint(painter, QSizeF(size()));
+    painter.drawImage(QPoint(), m_decorations);
     return m_frame;
 }
 

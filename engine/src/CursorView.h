@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTransform>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class AnimatedReal;
@@ -111,7 +113,26 @@ protected:
 
 private:
     struct Animated;
-    struct BlurKey;
+    // What one drawing needs, worked out once.
+    struct Scene
+    {
+        CursorDrawParams shown;
+        double opacity = 1;
+        QPointF centre;
+        QTransform effects; // attention, tilts and click scale
+        QTransform turn; // the shape's rotation
+        QColor color;
+        double lensRadius = 0;
+    };
+
+    std::optional<Scene> scene(const QSizeF &size) const;
+    QPainterPath lensClip(const Scene &scene) const;
+    void paintLens(QPainter &painter, const Scene &scene);
+    void paintDecorations(QPainter &painter, const Scene &scene);
+    const QImage &lensMask(const Scene &scene, QSize pixels, qreal dpr);
+    bool composeLens(QImage &frame, const Scene &scene, qreal dpr);
+    void markLensDirty();
+    QByteArray frameKey(const Scene &scene, QSize pixels, qreal dpr) const;
 
     void readSettings();
     void refresh();
@@ -139,6 +160,15 @@ private:
     // Frame cache: the whole drawing, redrawn only after a change.
     QImage m_frame;
     bool m_dirty = true;
+    // Everything over the lens, kept while only the lens changes.
+    QImage m_decorations;
+    bool m_decorationsDirty = true;
+    // Settled drawings without the lens, by everything they depend on.
+    static constexpr int kFrameCacheSize = 6;
+    QHash<QByteArray, QImage> m_frameCache;
+    QImage m_lensMask;
+    QByteArray m_lensMaskKey;
+    QRect m_lensMaskBounds;
     // Blurred edge lines (glow, shadow) by geometry, radius, colour and pixel ratio.
     QHash<QByteArray, QImage> m_blurCache; // alpha, by geometry, radius and pixel ratio
     QHash<QByteArray, QImage> m_tintCache; // the same, coloured
