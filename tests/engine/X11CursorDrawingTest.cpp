@@ -11,6 +11,7 @@
 #include "tests/support/ScopedProcess.h"
 #include "tests/support/XTestInput.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace lumaro;
 using lumaro::testing::CursorTestRig;
@@ -404,6 +406,77 @@ TEST(X11ScreenCaptureTest, ComposesOnlyWhatLiesBelow)
     }));
     for (xcb_window_t w : {bottom, middle, top})
         xcb_destroy_window(x, w);
+    xcb_flush(x);
+}
+
+// Shaped windows show only their shape; where no window is, the root's background pixmap.
+TEST(X11ScreenCaptureTest, ClipsShapedWindowsAndShowsTheRootBackground)
+{
+    testsupport::XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+    xcb_connection_t *x = input.connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_window_t root = screen->root;
+
+    // A root background of one colour, announced the way desktop setters do.
+    const xcb_pixmap_t background = xcb_generate_id(x);
+    xcb_create_pixmap(x, screen->root_depth, background, root, 16, 16);
+    const xcb_gcontext_t gc = xcb_generate_id(x);
+    const std::uint32_t fg = 0x6040a0;
+    xcb_create_gc(x, gc, background, XCB_GC_FOREGROUND, &fg);
+    const xcb_rectangle_t all {0, 0, 16, 16};
+    xcb_poly_fill_rectangle(x, background, gc, 1, &all);
+    xcb_free_gc(x, gc);
+    auto atom = [&](const char *name) {
+        auto *r = xcb_intern_atom_reply(
+            x, xcb_intern_atom(x, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    const xcb_atom_t rootPixmap = atom("_XROOTPMAP_ID");
+    xcb_change_property(
+        x, XCB_PROP_MODE_REPLACE, root, rootPixmap, XCB_ATOM_PIXMAP, 32, 1, &background);
+
+    auto window = [&](QRect rect, std::uint32_t pixel) {
+        const xcb_window_t w = xcb_generate_id(x);
+        const std::uint32_t values[] = {pixel, 1};
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, w, root, std::int16_t(rect.x()),
+            std::int16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()), 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+            XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        return w;
+    };
+    // A 100×100 window shaped to its left half, and a reference window far away.
+    const xcb_window_t shaped = window(QRect(1500, 700, 100, 100), 0x00ff00);
+    const xcb_rectangle_t half {0, 0, 50, 100};
+    xcb_shape_rectangles(x, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+        shaped, 0, 0, 1, &half);
+    xcb_map_window(x, shaped);
+    const xcb_window_t reference = window(QRect(0, 1000, 10, 10), 0xffffff);
+    xcb_map_window(x, reference);
+    input.sync();
+
+    platform::X11ScreenCapture capture;
+    QImage image;
+    EXPECT_TRUE(waitUntil([&] {
+        image = capture.captureBelow(reference, QRect(1450, 650, 200, 200));
+        return !image.isNull() && QColor(image.pixel(75, 100)) == QColor(0, 255, 0);
+    }));
+    EXPECT_EQ(QColor(image.pixel(75, 100)), QColor(0, 255, 0)); // inside the shape
+    EXPECT_EQ(QColor(image.pixel(125, 100)), QColor(0x60, 0x40, 0xa0)); // cut away by it
+    EXPECT_EQ(QColor(image.pixel(10, 10)), QColor(0x60, 0x40, 0xa0)); // no window at all
+
+    // Without a background pixmap the desktop is black.
+    xcb_delete_property(x, root, rootPixmap);
+    input.sync();
+    EXPECT_TRUE(waitUntil([&] {
+        image = capture.captureBelow(reference, QRect(1450, 650, 200, 200));
+        return !image.isNull() && QColor(image.pixel(10, 10)) == QColor(0, 0, 0);
+    }));
+    for (xcb_window_t w : {shaped, reference})
+        xcb_destroy_window(x, w);
+    xcb_free_pixmap(x, background);
     xcb_flush(x);
 }
 
