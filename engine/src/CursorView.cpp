@@ -339,7 +339,7 @@ void CursorView::magnifyingChanged(bool value)
         m_magnifyingWriter(false);
     if (m_env.notifications)
         m_env.notifications->post(kPresentSettingsNotification,
-            QVariant::fromValue(qint64(PrimaryTabIdentifier::magnifier)));
+            QVariant::fromValue(PrimaryTabIdentifier::magnifier));
     if (m_env.scheduler && m_env.notifications) {
         platform::NotificationCenter *center = m_env.notifications;
         m_env.scheduler->after(

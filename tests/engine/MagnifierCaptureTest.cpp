@@ -126,7 +126,8 @@ TEST_F(MagnifierCapture, FailureCounterSequence)
     EXPECT_FALSE(model.magnifierKeyDown());
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].first, QStringLiteral("presentSettingsNotification"));
-    EXPECT_EQ(primaryTabFromRaw(posted[0].second.toLongLong()), PrimaryTabIdentifier::magnifier);
+    EXPECT_EQ(posted[0].second.value<PrimaryTabIdentifier>(), PrimaryTabIdentifier::magnifier)
+        << "the settings controller takes only a tab as the object";
     EXPECT_EQ(r.view().magnifyingFailedAttempts(), 0);
     r.rig.time.advance(0.99);
     EXPECT_EQ(posted.size(), 1);
