@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# What the running program costs at rest, and how long it takes to show the highlight.
+# Starts PROGRAM (default: build/bin/lumaro) on a private Xvfb with a private session bus and
+# fresh XDG folders (not a first launch, so no welcome window), measures the time from start to
+# the overlay window being mapped, lets it settle, then leaves it alone for SECONDS (default 60)
+# and prints its CPU time, context switches (every wakeup of any of its threads is one),
+# resident memory, and the X server's CPU time over the same span.
+# usage: idle-cost.sh [-c] [SECONDS] [PROGRAM]      (-c: with xcompmgr; needs xvfb, x11-utils, dbus)
+set -u
+here=$(cd "$(dirname "$0")/.." && pwd)
+comp=0; [ "${1:-}" = -c ] && { comp=1; shift; }
+secs=${1:-60}
+prog=${2:-$here/build/bin/lumaro}
+[ -x "$prog" ] || { echo "no program at $prog" >&2; exit 1; }
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/lumaro-idle-XXXXXX")
+cleanup() {
+    [ -n "${ap:-}" ] && kill "$ap" 2>/dev/null
+    [ -n "${cp:-}" ] && kill "$cp" 2>/dev/null
+    [ -n "${bp:-}" ] && kill "$bp" 2>/dev/null
+    [ -n "${xp:-}" ] && kill "$xp" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+mkdir -p "$tmp/config/lumaro" "$tmp/data" "$tmp/cache" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+cat > "$tmp/config/lumaro/defaults.json" <<'JSON'
+{
+    "values": {
+        "appLaunches": {"t": "int", "v": "1"},
+        "showOnboardingWindowOnLaunch": {"t": "bool", "v": false}
+    },
+    "version": 1
+}
+JSON
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension Composite -nolisten tcp -noreset \
+    3>"$tmp/display" >/dev/null 2>&1 & xp=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$tmp/display")"
+dbus-daemon --session --nofork --print-address=4 4>"$tmp/bus" >/dev/null 2>&1 & bp=$!
+for _ in $(seq 100); do [ -s "$tmp/bus" ] && break; sleep 0.05; done
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
+export HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data XDG_CACHE_HOME=$tmp/cache \
+    XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='*.debug=false'
+unset WAYLAND_DISPLAY
+cp=""; [ $comp = 1 ] && { xcompmgr >/dev/null 2>&1 & cp=$!; }
+
+overlay_mapped() {
+    local id
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Overlay": \("lumaro"/{print $1; exit}')
+    [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'
+}
+
+t0=$(date +%s.%N)
+"$prog" >/dev/null 2>&1 & ap=$!
+shown=""
+for _ in $(seq 1000); do
+    overlay_mapped && { shown=$(date +%s.%N); break; }
+    sleep 0.01
+done
+
+cpu() { awk '{print $14+$15}' "/proc/$1/stat"; }
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/{s+=$2} END{print s}'; }
+sleep 3
+a0=$(cpu $ap); x0=$(cpu $xp); w0=$(switches $ap)
+sleep "$secs"
+kill -0 $ap 2>/dev/null || { echo "the program ended early" >&2; exit 1; }
+a1=$(cpu $ap); x1=$(cpu $xp); w1=$(switches $ap)
+rss=$(awk '/VmRSS/{printf "%.1f", $2/1024}' "/proc/$ap/status")
+threads=$(ls /proc/$ap/task | wc -l)
+
+if [ -n "$shown" ]; then
+    awk -v s="$t0" -v e="$shown" 'BEGIN{printf "start to overlay shown: %.2f s\n", e-s}'
+else
+    echo "start to overlay shown: never (within 10 s)"
+fi
+awk -v a=$((a1-a0)) -v x=$((x1-x0)) -v w=$((w1-w0)) -v t="$secs" -v r="$rss" -v n="$threads" \
+    'BEGIN{printf "at rest for %d s: program %.2f s CPU, %d wakeups (%.2f/s), RSS %s MB, %d threads; X server %.2f s CPU\n", t, a/100, w, w/t, r, n, x/100}'
