@@ -72,21 +72,6 @@ void CursorWindowView::drawingChanged()
         rebuildMask();
 }
 
-void CursorWindowView::dropStaleToolkitMask()
-{
-    // Workaround: on X11 a mask cut before the overlay had its native window stays on the host
-    // widget as a toolkit mask, which clips every later paint to that first shape while the
-    // window's own shape moves on. Dropped once, as soon as the native window exists; the
-    // window's shape is set anew right after.
-    if (m_toolkitMaskChecked || m_window->nativeWindow() == 0
-        || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    m_toolkitMaskChecked = true;
-    QWidget *host = m_view->window();
-    if (host && host != m_view && !host->mask().isEmpty())
-        host->clearMask();
-}
-
 void CursorWindowView::rebuildMask()
 {
     m_maskPending = false;
@@ -97,7 +82,6 @@ void CursorWindowView::rebuildMask()
         return;
     m_maskSignature = signature;
     ++m_maskRebuilds;
-    dropStaleToolkitMask();
     m_window->updateShapeMask();
     // Parts the old mask cut away were never put on screen; show the drawing through the new
     // one (from the frame cache, nothing is drawn again).

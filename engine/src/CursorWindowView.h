@@ -28,7 +28,6 @@ public:
 private:
     void drawingChanged();
     void rebuildMask();
-    void dropStaleToolkitMask();
 
     CursorViewEnvironment m_env;
     QPointer<CursorView> m_view;
@@ -36,7 +35,6 @@ private:
     QByteArray m_maskSignature;
     bool m_maskPending = false;
     int m_maskRebuilds = 0;
-    bool m_toolkitMaskChecked = false;
 };
 
 } // namespace lumaro

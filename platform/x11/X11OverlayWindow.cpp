@@ -130,6 +130,11 @@ void X11OverlayWindow::nativeWindowCreated()
 {
     if (!m_connection)
         return;
+    // A mask cut before the native window existed went to the toolkit; left there it would clip
+    // every later paint to that first shape while the X shape moves on. From now on the shape is
+    // set on the window directly.
+    if (!hostWidget()->mask().isEmpty())
+        hostWidget()->clearMask();
     overlayWindows().insert(window());
     // Blending needs a 32-bit visual; without one the window is always cut to a shape.
     auto geometry = reply(
