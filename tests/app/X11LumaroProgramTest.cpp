@@ -174,6 +174,7 @@ protected:
 
     void startProgram()
     {
+        ASSERT_TRUE(QFile::exists(program())) << "build the lumaro target first";
         m_program.setProcessEnvironment(m_env);
         m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_program.start(program(), {});
@@ -309,4 +310,17 @@ TEST_F(X11LumaroProgram, WithoutATrayTheProgramStaysReachableAndTheHotKeyToggles
     ASSERT_TRUE(testsupport::waitUntil([&] { return isViewable(overlay); }, 5000));
     EXPECT_EQ(intent(QStringLiteral("GetState")), std::make_pair(4, true));
     EXPECT_FALSE(QFile::exists(autostartFile()));
+
+    // A tray started later gets the icon.
+    auto tray = testsupport::startTrayHost();
+    ASSERT_TRUE(tray);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            for (const XWindow &w : programWindows())
+                if (w.frame.width() <= 48 && w.frame.width() > 8 && w.frame.top() < 30
+                    && isViewable(w.id))
+                    return true;
+            return false;
+        },
+        10000));
 }
