@@ -20,6 +20,7 @@
 #include "Kestrin/about/Acknowledgements.h"
 #include "Kestrin/about/AcknowledgementsSheet.h"
 #include "Kestrin/about/CommandGroupItem.h"
+#include "Kestrin/foundation/CenteredWindowOrigin.h"
 #include "Kestrin/foundation/Lindra.h"
 #include "Kestrin/foundation/UserInterfaceIdentifiers.h"
 #include "Kestrin/onboarding/OnboardingView.h"
@@ -62,6 +63,13 @@ QString common(const char *key)
 QString lumaroText(const char *key)
 {
     return kestrin::localized(QString::fromLatin1(key), kestrin::Lindra::LocalizationTable::lumaro);
+}
+
+// The About and welcome windows take their content's size and cannot be resized.
+void fixToContentSize(QWidget *window)
+{
+    if (QLayout *layout = window->layout())
+        layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void raise(QWidget *window)
@@ -234,6 +242,14 @@ void CursorApp::showSettingsWindow()
             QString::fromLatin1(kestrin::WindowHelper::Identifier::settingsWindow));
         if (QLayout *layout = m_settingsWindow->layout())
             layout->setMenuBar(makeMenuBar(m_settingsWindow));
+        // Title-bar buttons close, zoom and minimise are shown, only close answers: on X11 a
+        // window manager draws no disabled buttons, so close alone is offered.
+        using kestrin::WindowButton;
+        kestrin::windowConfiguration(m_settingsWindow, false,
+            std::vector {WindowButton::close, WindowButton::zoom, WindowButton::miniaturize},
+            std::vector {WindowButton::close}, false, false, false, std::nullopt);
+        kestrin::CenteredWindowOrigin::attach(
+            m_settingsWindow, *m_screens, double(SettingsView::kWidth), std::nullopt, false);
     }
     m_settingsWindow->present();
 }
@@ -260,6 +276,7 @@ void CursorApp::showAboutWindow()
     view->setObjectName(QString::fromLatin1(kestrin::WindowHelper::Identifier::aboutWindow));
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setWindowTitle(kestrin::CommandGroupItem::aboutText(m_appName));
+    fixToContentSize(view);
     m_aboutWindow = view;
     raise(view);
 }
@@ -289,6 +306,7 @@ void CursorApp::showOnboardingWindow()
     view->setAttribute(Qt::WA_DeleteOnClose);
     if (view->windowTitle().isEmpty())
         view->setWindowTitle(m_appName);
+    fixToContentSize(view);
     m_onboardingWindow = view;
     raise(view);
 }

@@ -107,6 +107,15 @@ TEST(X11CursorApp, SettingsWindowCarriesTheCommands)
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(texts(menus[0]->menu()), QStringList({"About Lumaro"}));
     EXPECT_EQ(menus[1]->menu()->actions().size(), 2);
+
+    // Only the close button answers, so it is the only one offered.
+    QWidget *window = app.settingsWindow();
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return !window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)
+            && !window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+    }));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(window->width(), 514);
 }
 
 TEST(X11CursorApp, OnboardingCustomiseCardOpensSettingsAndSwitchesTheHighlightOff)
