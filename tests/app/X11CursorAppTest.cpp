@@ -151,3 +151,21 @@ TEST(X11CursorApp, AutostartFileFollowsTheSetting)
     app.model()->setAutostart(false);
     EXPECT_FALSE(QFile::exists(entry));
 }
+
+TEST(X11CursorApp, OnboardingPermissionCardWithCaptureAllowedOnlyOpensTheMagnifierTab)
+{
+    CursorApp app;
+    app.start();
+    app.showOnboardingWindow();
+    auto *onboarding = qobject_cast<kestrin::OnboardingView *>(app.onboardingWindow());
+    ASSERT_TRUE(onboarding);
+    if (onboarding->cards()[1]->data().showsBadge)
+        GTEST_SKIP() << "this X server offers no capture";
+    app.model()->setIsEnabled(true);
+    onboarding->cards()[1]->data().action();
+    ASSERT_TRUE(app.settingsWindow());
+    EXPECT_TRUE(app.settingsWindow()->isVisible());
+    EXPECT_EQ(app.settingsController()->selectedTab(), lumaro::PrimaryTabIdentifier::magnifier);
+    EXPECT_FALSE(app.settingsController()->presentsTutorialPopover());
+    EXPECT_TRUE(app.model()->isEnabled());
+}
