@@ -62,12 +62,19 @@ for _ in $(seq 1000); do
 done
 
 cpu() { awk '{print $14+$15}' "/proc/$1/stat"; }
-switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/{s+=$2} END{print s}'; }
+# Per thread, so threads that come or go between the two readings count only while both saw them.
+switches() {
+    for t in /proc/"$1"/task/*; do
+        awk -v t="${t##*/}" '/ctxt_switches/{s+=$2} END{print t, s}' "$t/status" 2>/dev/null
+    done
+}
 sleep 3
-a0=$(cpu $ap); x0=$(cpu $xp); w0=$(switches $ap)
+a0=$(cpu $ap); x0=$(cpu $xp); switches $ap >"$tmp/w0"
 sleep "$secs"
 kill -0 $ap 2>/dev/null || { echo "the program ended early" >&2; exit 1; }
-a1=$(cpu $ap); x1=$(cpu $xp); w1=$(switches $ap)
+a1=$(cpu $ap); x1=$(cpu $xp); switches $ap >"$tmp/w1"
+wakeups=$(awk 'NR==FNR{before[$1]=$2; next} ($1 in before){s+=$2-before[$1]} END{print s+0}' \
+    "$tmp/w0" "$tmp/w1")
 rss=$(awk '/VmRSS/{printf "%.1f", $2/1024}' "/proc/$ap/status")
 threads=$(ls /proc/$ap/task | wc -l)
 
@@ -76,5 +83,5 @@ if [ -n "$shown" ]; then
 else
     echo "start to overlay shown: never (within 10 s)"
 fi
-awk -v a=$((a1-a0)) -v x=$((x1-x0)) -v w=$((w1-w0)) -v t="$secs" -v r="$rss" -v n="$threads" \
+awk -v a=$((a1-a0)) -v x=$((x1-x0)) -v w="$wakeups" -v t="$secs" -v r="$rss" -v n="$threads" \
     'BEGIN{printf "at rest for %d s: program %.2f s CPU, %d wakeups (%.2f/s), RSS %s MB, %d threads; X server %.2f s CPU\n", t, a/100, w, w/t, r, n, x/100}'
