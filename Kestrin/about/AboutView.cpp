@@ -203,6 +203,11 @@ void AboutView::placeTitleButton()
         m_titleButton->move(width() - m_titleButton->width(), 0);
 }
 
+AcknowledgementsSheet *AboutView::acknowledgementsSheet() const
+{
+    return static_cast<AcknowledgementsSheet *>(m_sheet.data());
+}
+
 void AboutView::setShowAcknowledgements(bool show)
 {
     if (show == m_showAcknowledgements)
@@ -219,7 +224,7 @@ void AboutView::setShowAcknowledgements(bool show)
         });
         sheet->open();
     } else if (m_sheet) {
-        AcknowledgementsSheet *sheet = m_sheet;
+        QDialog *sheet = m_sheet;
         m_sheet = nullptr;
         if (sheet->isVisible())
             sheet->close();

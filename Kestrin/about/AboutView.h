@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QUuid>
+#include <QDialog>
 #include <QWidget>
 
 #include <functional>
@@ -92,7 +93,7 @@ public:
     bool showAcknowledgements() const { return m_showAcknowledgements; }
     void setShowAcknowledgements(bool show);
     // The presented sheet, null while none is shown.
-    AcknowledgementsSheet *acknowledgementsSheet() const { return m_sheet; }
+    AcknowledgementsSheet *acknowledgementsSheet() const;
 
     void titleButtonHoverChanged(bool hovering);
 
@@ -117,7 +118,8 @@ private:
     QList<QPushButton *> m_contentButtons;
     AboutFooter *m_footer = nullptr;
     bool m_showAcknowledgements = false;
-    QPointer<AcknowledgementsSheet> m_sheet;
+    // A QDialog pointer, so this header needs no complete sheet type.
+    QPointer<QDialog> m_sheet;
 };
 
 } // namespace kestrin

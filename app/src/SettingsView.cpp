@@ -181,9 +181,11 @@ void SettingsView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     readScreen();
-    if (QWindow *handle = windowHandle()) {
-        connect(
-            handle, &QWindow::screenChanged, this, [this] { readScreen(); }, Qt::UniqueConnection);
+    // A lambda cannot be a unique connection: connect once per native window instead.
+    QWindow *handle = windowHandle();
+    if (handle && handle != m_screenWatchedWindow) {
+        m_screenWatchedWindow = handle;
+        connect(handle, &QWindow::screenChanged, this, [this] { readScreen(); });
     }
 }
 

@@ -3,7 +3,9 @@
 #include "app/src/SettingsEnvironment.h"
 #include "engine/src/CursorSettings.h"
 
+#include <QPointer>
 #include <QRectF>
+#include <QWindow>
 #include <QWidget>
 
 #include <array>
@@ -50,6 +52,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QPointer<QWindow> m_screenWatchedWindow;
     void selectTab(PrimaryTabIdentifier tab);
     void fitToCurrentTab();
     void readScreen();
