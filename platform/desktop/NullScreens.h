@@ -2,6 +2,8 @@
 
 #include "platform/desktop/Screens.h"
 
+class QScreen;
+
 namespace platform {
 
 // The screens service without an X connection: answers from the toolkit's screens (offscreen
@@ -16,7 +18,7 @@ public:
     std::optional<QPointF> pointerLocation() const override;
 
 private:
-    void watch(class QScreen *screen);
+    void watch(QScreen *screen);
 };
 
 } // namespace platform
