@@ -42,11 +42,8 @@ void CursorWindowView::install(CursorModel &model, platform::OverlayWindow &wind
         [view, &model] { view->setLensImage(model.capturedMagnifierImage()); });
     // The binding written back: the same road as letting go of the magnifier key.
     view->setMagnifyingWriter([&model](bool magnifying) {
-        if (magnifying || !model.magnifierKeyDown())
-            return;
-        platform::InputEvent release;
-        release.type = platform::EventType::FlagsChanged;
-        model.modifierFlagsChanged(release);
+        if (!magnifying)
+            model.endMagnifying();
     });
 
     view->setShapeMasked(!window.isTranslucent());

@@ -481,11 +481,7 @@ void CursorModel::modifierFlagsChanged(const InputEvent &event)
         return;
     const std::uint64_t flags = event.modifierFlags;
     if (flagsAreEmpty(flags)) {
-        if (m_magnifierKeyDown)
-            withAnimation(kMagnifierOffAnimation, [this] {
-                setMagnifierKeyDown(false);
-                captureUnderLens();
-            });
+        endMagnifying();
         return;
     }
     if (flagsMatch(m_magnifierKey, flags) && !m_magnifierKeyDown) {
@@ -496,6 +492,16 @@ void CursorModel::modifierFlagsChanged(const InputEvent &event)
             captureUnderLens();
         });
     }
+}
+
+void CursorModel::endMagnifying()
+{
+    if (!m_magnifierKeyDown)
+        return;
+    withAnimation(kMagnifierOffAnimation, [this] {
+        setMagnifierKeyDown(false);
+        captureUnderLens();
+    });
 }
 
 void CursorModel::updateTimer()

@@ -214,6 +214,10 @@ public:
     void pointerMoved(const platform::InputEvent &event, bool checkEnabled = true);
     void buttonEvent(const platform::InputEvent &event);
     void modifierFlagsChanged(const platform::InputEvent &event);
+    // Ends magnifying as letting go of the key would (same animation, re-centred, the capture
+    // dropped), for the view when it gives up on the lens. Works whatever the enabled and
+    // magnifier settings say.
+    void endMagnifying();
     void updateTimer();
     void extendHideDate();
     void updateHiddenState();

@@ -359,6 +359,26 @@ TEST_F(CursorEvents, MagnifierKeyUpNeverTurnsOnAndDisabledMagnifierIgnoresChange
     EXPECT_TRUE(model.magnifierKeyDown());
 }
 
+TEST_F(CursorEvents, TheViewCanEndMagnifyingEvenWithTheMagnifierSwitchedOff)
+{
+    CursorModel &model = start();
+    AnimationProbe probe(model, &CursorModel::magnifierKeyDownChanged);
+    at(1.2);
+    rig.events.flags(0x800100);
+    ASSERT_TRUE(model.magnifierKeyDown());
+    model.setMagnifierDisabled(true); // key changes are ignored from now on
+    rig.events.setMouseLocation(QPointF(700, 650));
+    at(1.3);
+    model.endMagnifying();
+    EXPECT_FALSE(model.magnifierKeyDown());
+    EXPECT_TRUE(model.capturedMagnifierImage().isNull());
+    EXPECT_EQ(rig.overlay.frame().center(), QPointF(700, 650));
+    EXPECT_EQ(probe.last(), Animation::timingCurve(0.19, 1.0, 0.22, 1.0, 0.2));
+    const auto changes = probe.seen.size();
+    model.endMagnifying(); // already off: nothing
+    EXPECT_EQ(probe.seen.size(), changes);
+}
+
 TEST_F(CursorEvents, DisablingClearsPressedFlagsAndTheMagnifier)
 {
     CursorModel &model = start();
