@@ -708,17 +708,18 @@ void CursorModel::setIsEnabled(bool enabled)
 
 void CursorModel::setAutostart(bool autostart)
 {
-    const bool changed = m_autostart != autostart;
+    const bool previous = m_autostart;
     m_autostart = autostart;
     m_env.defaults->set(QString::fromLatin1(keys::kAutostart), autostart);
-    if (changed)
+    if (previous != autostart)
         emit autostartChanged(autostart);
     if (!m_env.loginItems->setEnabled(m_appLauncherIdentifier, autostart)) {
-        // The switch must not claim what the system did not do.
+        // The switch must not claim what the system did not do: back to what it said before.
         m_log.error("Unable to change the login item to '%{bool}d'.", autostart);
-        m_autostart = !autostart;
-        m_env.defaults->set(QString::fromLatin1(keys::kAutostart), m_autostart);
-        emit autostartChanged(m_autostart);
+        m_autostart = previous;
+        m_env.defaults->set(QString::fromLatin1(keys::kAutostart), previous);
+        if (previous != autostart)
+            emit autostartChanged(previous);
     }
     countSecondaryAction();
 }

@@ -288,6 +288,14 @@ TEST(CursorModelSettings, AutostartSwitchesTheLoginItemAndRevertsWhenThatFails)
     EXPECT_TRUE(model.autostart());
     EXPECT_EQ(rig.defaults.boolean(QStringLiteral("autostart")), true);
     EXPECT_EQ(log.messages(QStringLiteral("CursorModel"), platform::LogLevel::Error).size(), 1);
+
+    // Asserting the current value again and failing keeps what the switch said before.
+    int changes = 0;
+    QObject::connect(&model, &CursorModel::autostartChanged, [&changes](bool) { ++changes; });
+    model.setAutostart(true);
+    EXPECT_TRUE(model.autostart());
+    EXPECT_EQ(rig.defaults.boolean(QStringLiteral("autostart")), true);
+    EXPECT_EQ(changes, 0);
 }
 
 TEST(CursorModelEnabled, ChangeHandlerStoresUpdatesShowsAndCounts)
@@ -296,6 +304,10 @@ TEST(CursorModelEnabled, ChangeHandlerStoresUpdatesShowsAndCounts)
     CursorModel &model = rig.startShown();
     settle(rig);
     const auto primary = rig.ambrel->primaryActions();
+    // Only the menu's toggle announces the change; the flag's own handler posts nothing.
+    int announced = 0;
+    rig.notifications.addObserver(
+        CursorModel::kIsEnabledHasChanged, &model, [&announced](const QVariant &) { ++announced; });
 
     model.setIsEnabled(false);
     EXPECT_EQ(rig.defaults.boolean(QStringLiteral("isEnabled")), false);
@@ -323,6 +335,8 @@ TEST(CursorModelEnabled, ChangeHandlerStoresUpdatesShowsAndCounts)
     EXPECT_TRUE(rig.events.isGlobalMotionWanted());
     settle(rig);
     EXPECT_EQ(rig.ambrel->primaryActions(), primary + 2);
+    model.toggleIsEnabled();
+    EXPECT_EQ(announced, 0);
 }
 
 TEST(CursorModelEnabled, DockMenuNotificationsReachTheMenuActions)
