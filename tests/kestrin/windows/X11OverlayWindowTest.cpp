@@ -3,6 +3,7 @@
 #include "platform/x11/X11OverlayWindow.h"
 #include "platform/Scheduler.h"
 #include "platform/desktop/Screens.h"
+#include "platform/testing/VirtualTime.h"
 #include "tests/support/ScopedProcess.h"
 #include "tests/support/XTestInput.h"
 
@@ -16,8 +17,11 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -283,6 +287,100 @@ TEST(X11OverlayWindowFollowTest, FollowsACompositorStartingAndStopping)
     compositor.reset();
     EXPECT_TRUE(waitUntil([&] { return !overlay.isTranslucent(); }));
     EXPECT_EQ(overlay.shapeMask(), QRegion(10, 10, 50, 50));
+}
+
+// Draws one half of itself, left or right.
+class HalfWidget : public QWidget
+{
+public:
+    bool right = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const int half = width() / 2;
+        p.fillRect(QRect(right ? half : 0, 0, half, height()), kDrawn);
+    }
+};
+
+// Without a compositor the first shape is cut before the native window exists. A later drawing
+// of another shape must show in full: no mask from that first cut may clip it.
+TEST(X11OverlayWindowMaskTest, ALaterDrawingIsNotClippedToTheFirstShape)
+{
+    platform::QtScheduler scheduler;
+    X11OverlayWindow overlay(nullptr, &scheduler);
+    auto *content = new HalfWidget;
+    overlay.setContentWidget(content);
+    ASSERT_FALSE(overlay.isTranslucent());
+    const QRect pixels(600, 300, 100, 100);
+    ASSERT_TRUE(overlay.show(globalFrom(pixels)));
+    testsupport::XTestInput input;
+    xcb_connection_t *c = input.connection();
+    const QPoint left = pixels.topLeft() + QPoint(25, 50);
+    const QPoint right = pixels.topLeft() + QPoint(75, 50);
+    ASSERT_TRUE(waitUntil([&] { return near(rootPixel(c, left), kDrawn); }, 5000));
+
+    content->right = true;
+    content->update();
+    overlay.updateShapeMask();
+    EXPECT_EQ(overlay.shapeMask(), QRegion(50, 0, 50, 100));
+    EXPECT_TRUE(waitUntil(
+        [&] { return near(rootPixel(c, right), kDrawn) && !near(rootPixel(c, left), kDrawn); },
+        3000))
+        << "left " << rootPixel(c, left).name().toStdString() << " right "
+        << rootPixel(c, right).name().toStdString();
+
+    // Shown again, and grown: still the new shape, whole.
+    overlay.hide();
+    ASSERT_TRUE(overlay.show(globalFrom(pixels)));
+    EXPECT_TRUE(waitUntil(
+        [&] { return near(rootPixel(c, right), kDrawn) && !near(rootPixel(c, left), kDrawn); },
+        3000))
+        << "shown again: left " << rootPixel(c, left).name().toStdString() << " right "
+        << rootPixel(c, right).name().toStdString();
+    const QRect grown(600, 300, 200, 100);
+    overlay.setFrame(globalFrom(grown));
+    content->update();
+    overlay.updateShapeMask();
+    const QPoint farRight = grown.topLeft() + QPoint(175, 50);
+    EXPECT_TRUE(waitUntil([&] { return near(rootPixel(c, farRight), kDrawn); }, 3000))
+        << "grown: far right " << rootPixel(c, farRight).name().toStdString();
+    EXPECT_TRUE(overlay.hostWidget()->mask().isEmpty());
+}
+
+// Raising is paced to display frames: however often it is asked for within one frame, the
+// window is restacked once, when the frame comes.
+TEST(X11OverlayWindowPaceTest, RestacksAtMostOncePerFrame)
+{
+    platform::testing::VirtualTime time;
+    X11OverlayWindow overlay(nullptr, &time);
+    overlay.setPaintCallback(
+        [](QPainter &p, const QSizeF &size) { p.fillRect(QRectF(QPointF(), size), kDrawn); });
+    ASSERT_TRUE(overlay.show(globalFrom(QRect(300, 600, 80, 80))));
+    testsupport::XTestInput input;
+    xcb_connection_t *c = input.connection();
+    ASSERT_TRUE(
+        waitUntil([&] { return topmostViewable(c) == xcb_window_t(overlay.nativeWindow()); }));
+    const int before = overlay.restackCount();
+
+    TargetWindow later;
+    later.setGeometry(250, 550, 200, 200);
+    later.show();
+    // The map was seen: a raise waits for the next frame, and asking again adds nothing.
+    ASSERT_TRUE(waitUntil([&] { return time.pendingCount() == 1; }));
+    for (int i = 0; i < 10; ++i)
+        overlay.raise();
+    EXPECT_EQ(time.pendingCount(), 1u);
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(overlay.restackCount(), before);
+    EXPECT_EQ(topmostViewable(c), xcb_window_t(later.winId()));
+
+    time.advance(X11OverlayWindow::kRaiseInterval);
+    EXPECT_EQ(overlay.restackCount(), before + 1);
+    EXPECT_TRUE(
+        waitUntil([&] { return topmostViewable(c) == xcb_window_t(overlay.nativeWindow()); }));
+    EXPECT_EQ(time.pendingCount(), 0u);
 }
 
 } // namespace
