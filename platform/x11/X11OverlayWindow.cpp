@@ -11,6 +11,7 @@
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -136,11 +137,29 @@ void X11OverlayWindow::nativeWindowCreated()
     if (!hostWidget()->mask().isEmpty())
         hostWidget()->clearMask();
     overlayWindows().insert(window());
+    markUnmanaged();
     // Blending needs a 32-bit visual; without one the window is always cut to a shape.
     auto geometry = reply(
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window()), nullptr));
     m_hasArgb = geometry && geometry->depth == 32;
     setTranslucent(m_compositor && m_hasArgb);
+}
+
+void X11OverlayWindow::markUnmanaged()
+{
+    // Override-redirect already keeps the window out of every window manager's lists; these
+    // hints say the same to taskbars, pagers and switchers that read windows themselves. Set
+    // before the first map, where the toolkit adds its own states to them.
+    const xcb_atom_t state = internAtom(m_connection, "_NET_WM_STATE");
+    const xcb_atom_t states[] = {internAtom(m_connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+        internAtom(m_connection, "_NET_WM_STATE_SKIP_PAGER"),
+        internAtom(m_connection, "_NET_WM_STATE_STICKY")};
+    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, window(), state, XCB_ATOM_ATOM, 32,
+        std::uint32_t(std::size(states)), states);
+    const std::uint32_t allDesktops = 0xFFFFFFFF;
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window(),
+        internAtom(m_connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    xcb_flush(m_connection);
 }
 
 bool X11OverlayWindow::emptyInputRegion()

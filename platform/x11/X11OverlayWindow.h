@@ -45,6 +45,7 @@ protected:
     void raiseNow() override;
 
 private:
+    void markUnmanaged();
     bool emptyInputRegion();
     void readWatchEvents();
     void compositorMayHaveChanged();

@@ -383,4 +383,53 @@ TEST(X11OverlayWindowPaceTest, RestacksAtMostOncePerFrame)
     EXPECT_EQ(time.pendingCount(), 0u);
 }
 
+// Unmanaged, and saying so to whatever lists windows itself: no taskbar, pager or switcher
+// entry, on every desktop, never given the input focus.
+TEST(X11OverlayWindowHintsTest, UnmanagedOnEveryDesktopAndOutOfEveryList)
+{
+    platform::QtScheduler scheduler;
+    X11OverlayWindow overlay(nullptr, &scheduler);
+    overlay.setPaintCallback(
+        [](QPainter &p, const QSizeF &size) { p.fillRect(QRectF(QPointF(), size), kDrawn); });
+    ASSERT_TRUE(overlay.show(globalFrom(QRect(40, 40, 50, 50))));
+    testsupport::XTestInput input;
+    xcb_connection_t *c = input.connection();
+    const xcb_window_t w = xcb_window_t(overlay.nativeWindow());
+    auto atom = [c](const char *name) {
+        auto *r = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        std::free(r);
+        return a;
+    };
+    auto values = [c, w](xcb_atom_t property, xcb_atom_t type) {
+        std::vector<uint32_t> out;
+        auto *r
+            = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 64), nullptr);
+        if (r && r->format == 32) {
+            const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(r));
+            out.assign(data, data + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+        return out;
+    };
+
+    const std::vector<uint32_t> states = values(atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+    for (const char *name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+             "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE"}) {
+        EXPECT_NE(std::find(states.begin(), states.end(), atom(name)), states.end()) << name;
+    }
+    EXPECT_EQ(
+        values(atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL), std::vector<uint32_t> {0xFFFFFFFF});
+    // WM_HINTS: flags, then input; the input hint is set and false.
+    const std::vector<uint32_t> hints = values(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+    ASSERT_GE(hints.size(), 2u);
+    EXPECT_TRUE(hints[0] & 1u);
+    EXPECT_EQ(hints[1], 0u);
+    auto *attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    ASSERT_TRUE(attributes);
+    EXPECT_TRUE(attributes->override_redirect);
+    std::free(attributes);
+}
+
 } // namespace
