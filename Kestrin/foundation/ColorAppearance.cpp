@@ -26,7 +26,7 @@ ColorAppearance ColorAppearance::from(const platform::UserDefaults *defaults)
 
 ColorAppearance ColorAppearance::current()
 {
-    return from(g_defaults.load());
+    return from(installedDefaults());
 }
 
 void ColorAppearance::installDefaults(const platform::UserDefaults *defaults)
@@ -36,7 +36,10 @@ void ColorAppearance::installDefaults(const platform::UserDefaults *defaults)
 
 const platform::UserDefaults *ColorAppearance::installedDefaults()
 {
-    return g_defaults.load();
+    if (const platform::UserDefaults *installed = g_defaults.load())
+        return installed;
+    // Without an installed store, the one the desktop's settings are written to.
+    return platform::DesktopSettingsProvider::filledDefaults();
 }
 
 QVariant ColorAppearance::globalValue(const QString &key) const

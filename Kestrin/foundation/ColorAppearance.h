@@ -19,9 +19,11 @@ struct ColorAppearance
     // Read afresh from the store (which sees the desktop's global domain): dark while
     // "AppleInterfaceStyle" is present, whatever its value.
     static ColorAppearance from(const platform::UserDefaults *defaults);
-    // The appearance of the store the application installed; light without one.
+    // The appearance of the installed store, else of the store the living desktop-settings
+    // provider fills; light without either.
     static ColorAppearance current();
-    // The application installs its store once at start; tests install theirs and null after.
+    // Tests install their store and null after; the application needs none installed while its
+    // desktop-settings provider lives.
     static void installDefaults(const platform::UserDefaults *defaults);
     static const platform::UserDefaults *installedDefaults();
 

@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/x11/XSettings.h"
 
+#include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -16,6 +17,9 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QWidget>
+
+#include <atomic>
 
 namespace platform {
 
@@ -380,6 +384,18 @@ private:
     std::unique_ptr<x11::XSettingsWatcher> m_watcher;
 };
 
+std::atomic<UserDefaults *> g_filledDefaults {nullptr};
+
+// What the desktop itself does when its theme changes: every widget gets a theme change and
+// repaints. Posted, so that a change arriving while widgets are being built waits for the loop.
+void announceThemeChange()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    for (QWidget *widget : QApplication::allWidgets())
+        QCoreApplication::postEvent(widget, new QEvent(QEvent::ThemeChange));
+}
+
 } // namespace
 
 DesktopSettings DesktopSettings::mergedWith(const DesktopSettings &other) const
@@ -420,10 +436,12 @@ DesktopSettingsProvider::DesktopSettingsProvider(UserDefaults &defaults, QObject
         defaults,
         [] {
             std::vector<std::unique_ptr<Source>> sources;
+            // Event sounds come from XSETTINGS first; the portal gives no such value, and
+            // XSETTINGS gives nothing of appearance, so only GNOME's own copy is outranked.
             sources.push_back(std::make_unique<PortalSource>());
+            sources.push_back(std::make_unique<XSettingsSource>());
             sources.push_back(std::make_unique<GnomeSource>());
             sources.push_back(std::make_unique<KdeSource>());
-            sources.push_back(std::make_unique<XSettingsSource>());
             return sources;
         }(),
         parent)
@@ -438,12 +456,20 @@ DesktopSettingsProvider::DesktopSettingsProvider(
         source->setChangeHandler([this] { refresh(); });
     }
     refresh();
+    g_filledDefaults.store(&m_defaults);
 }
 
 DesktopSettingsProvider::~DesktopSettingsProvider()
 {
+    UserDefaults *mine = &m_defaults;
+    g_filledDefaults.compare_exchange_strong(mine, nullptr);
     for (auto &source : m_sources)
         source->setChangeHandler({});
+}
+
+UserDefaults *DesktopSettingsProvider::filledDefaults()
+{
+    return g_filledDefaults.load();
 }
 
 void DesktopSettingsProvider::refresh()
@@ -463,6 +489,7 @@ void DesktopSettingsProvider::refresh()
                                         : "unknown",
             m_current.reduceMotion ? (*m_current.reduceMotion ? "yes" : "no") : "unknown",
             m_current.eventSounds ? (*m_current.eventSounds ? "on" : "off") : "unknown");
+        announceThemeChange();
         emit settingsChanged();
     }
 }

@@ -69,6 +69,10 @@ public:
     void refresh();
     const DesktopSettings &current() const { return m_current; }
 
+    // The store the most recently created, still living provider fills; null when none lives.
+    // Colours resolved at paint time read the desktop's appearance through it.
+    static UserDefaults *filledDefaults();
+
     // The mapping into the global domain; a key whose value is absent is removed.
     static void apply(UserDefaults &defaults, const DesktopSettings &settings);
 
@@ -78,6 +82,8 @@ public:
     static std::optional<bool> prefersDarkFromPortal(quint32 scheme);
 
 signals:
+    // Also announced to every widget as a theme change, so that what paints with the desktop's
+    // appearance repaints when the desktop switches it.
     void settingsChanged();
 
 private:

@@ -10,6 +10,9 @@
 #include "platform/desktop/DesktopSettingsProvider.h"
 #include "platform/testing/LogCapture.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 using kestrin::ColorAppearance;
@@ -62,6 +65,62 @@ TEST_F(Colors, NamedColoursResolveForTheAppearanceAtPaintTime)
     EXPECT_EQ(DynamicColor::named("systemRedColor").resolve(appearance(true)), QColor("#E8362C"));
     EXPECT_EQ(DynamicColor::named("broken").resolve(appearance()).alpha(), 0);
     EXPECT_EQ(DynamicColor::named("nope").resolve(appearance()).alpha(), 0);
+}
+
+// A desktop-settings source whose values the test changes, as a desktop switching its style.
+class SwitchingDesktop final : public platform::DesktopSettingsProvider::Source
+{
+public:
+    platform::DesktopSettings read() override { return settings; }
+    void setChangeHandler(std::function<void()> handler) override { changed = std::move(handler); }
+    platform::DesktopSettings settings;
+    std::function<void()> changed;
+};
+
+class ThemeChangeCounter final : public QWidget
+{
+public:
+    int themeChanges = 0;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::ThemeChange)
+            ++themeChanges;
+        QWidget::changeEvent(event);
+    }
+};
+
+TEST_F(Colors, PaintTimeColoursFollowTheDesktopWhileItSwitches)
+{
+    ASSERT_EQ(ColorAppearance::installedDefaults(), nullptr);
+    auto source = std::make_unique<SwitchingDesktop>();
+    SwitchingDesktop *desktop = source.get();
+    std::vector<std::unique_ptr<platform::DesktopSettingsProvider::Source>> sources;
+    sources.push_back(std::move(source));
+    ThemeChangeCounter widget;
+    {
+        platform::DesktopSettingsProvider provider(defaults, std::move(sources));
+        // No store installed by hand: the one the desktop's settings go to answers.
+        const DynamicColor &turquoise = kestrin::Color::Semantic::turquoise();
+        EXPECT_FALSE(ColorAppearance::current().dark);
+        EXPECT_EQ(turquoise.resolve(), QColor("#00C9B7"));
+
+        desktop->settings.prefersDark = true;
+        desktop->changed();
+        EXPECT_TRUE(ColorAppearance::current().dark);
+        EXPECT_EQ(turquoise.resolve(), QColor("#1FE5D0"));
+        // Widgets hear of it as a theme change, so they repaint with the new colours.
+        QCoreApplication::sendPostedEvents(&widget, QEvent::ThemeChange);
+        EXPECT_EQ(widget.themeChanges, 1);
+
+        desktop->changed(); // nothing changed: no second announcement
+        QCoreApplication::sendPostedEvents(&widget, QEvent::ThemeChange);
+        EXPECT_EQ(widget.themeChanges, 1);
+    }
+    // Once the provider is gone, no stale store is read.
+    EXPECT_EQ(ColorAppearance::installedDefaults(), nullptr);
+    EXPECT_FALSE(ColorAppearance::current().dark);
 }
 
 TEST_F(Colors, ControlAccentFollowsTheGlobalAccent)
@@ -207,8 +266,8 @@ TEST(ColourArchive, RoundTripsAndRejectsBadData)
     truncated.chop(1);
     QByteArray otherVersion = *data;
     otherVersion[4] = char(99);
-    for (const QByteArray &bad : {QByteArray("not an archive"), QByteArray(), truncated, otherVersion,
-             *data + QByteArray("x")}) {
+    for (const QByteArray &bad : {QByteArray("not an archive"), QByteArray(), truncated,
+             otherVersion, *data + QByteArray("x")}) {
         EXPECT_FALSE(ColorUtilities::unarchived(bad)) << bad.toStdString();
     }
     EXPECT_EQ(log.messages("NSColor Extension").size(), 5);
