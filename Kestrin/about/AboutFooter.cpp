@@ -148,6 +148,12 @@ void AboutFooter::paintEvent(QPaintEvent *)
                 QRectF(QPointF((size.width() - natural.width()) / 2,
                            (size.height() - natural.height()) / 2),
                     natural));
+            // The logo is a one-colour mark: drawn in the copyright line's colour, so that it
+            // reads on the light and the dark backdrop alike.
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(QRectF(QPointF(0, 0), size),
+                DynamicColor::named(QStringLiteral("readingTextTertiary"))
+                    .resolve(m_environment.appearance()));
         }
     }
 

@@ -40,6 +40,7 @@ public:
         platform::Animator &animator, QWidget *parent = nullptr);
 
     const QString &copyright() const { return m_copyright; }
+    const QString &logoImageName() const { return m_logoImageName; }
     bool isHovering() const { return m_hovering; }
     // The layers as they are heading (the drawn values may still be on their way).
     Layers targetLayers() const;

@@ -4,11 +4,11 @@
 
 #include "platform/Bundle.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QUuid>
-#include <QDialog>
 #include <QWidget>
 
 #include <functional>
@@ -66,7 +66,7 @@ public:
     static constexpr int kHeaderHeight = 274;
     static constexpr int kButtonSpacing = 8;
     static constexpr double kTitleButtonRestingOpacity = 0.64;
-    static constexpr const char *kLogoImageName = "AboutLogo";
+    static constexpr const char *kLogoImageName = "makerLogoAboutView";
 
     AboutView(std::optional<QImage> appIcon, std::optional<QImage> appIconBackside, QString appName,
         QString appVersion, QString appBuild, std::optional<QString> claim,

@@ -3,6 +3,7 @@
 #include "Kestrin/about/AboutWindow.h"
 #include "Kestrin/about/Acknowledgements.h"
 #include "Kestrin/about/AcknowledgementsSheet.h"
+#include "Kestrin/foundation/ImageCatalog.h"
 
 #include "platform/Animation.h"
 #include "platform/NotificationCenter.h"
@@ -105,6 +106,13 @@ TEST_F(AboutFixture, CopyrightFallsBackToAnEnDash)
     EXPECT_EQ(AboutView::copyrightText(bundle(std::nullopt)), QString(QChar(0x2013)));
     EXPECT_EQ(make(std::nullopt, std::nullopt, std::nullopt, std::nullopt)->footer()->copyright(),
         QString(QChar(0x2013)));
+}
+
+TEST_F(AboutFixture, FooterLogoIsTheBundledMakerLogo)
+{
+    auto view = make(std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(view->footer()->logoImageName(), QStringLiteral("makerLogoAboutView"));
+    EXPECT_FALSE(kestrin::Image::libraryAsset(view->footer()->logoImageName()).isNull());
 }
 
 TEST_F(AboutFixture, TitleBarButtonBrightensOnHoverAndRunsItsAction)
