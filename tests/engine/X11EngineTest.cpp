@@ -179,6 +179,39 @@ TEST_F(X11Engine, MagnifierKeyTurnsTheLensOn)
     EXPECT_TRUE(waitUntil([&] { return !model.magnifierKeyDown(); }));
 }
 
+TEST_F(X11Engine, ShiftReleasedWhileControlStaysHeldTurnsTheLensOnCapsLockIgnored)
+{
+    rig.defaults.set(QStringLiteral("magnifierKey"), quint64(0x40101));
+    CursorModel &model = startModel();
+    std::vector<std::uint64_t> words;
+    m_monitor->addGlobalMonitor(platform::eventmask::kFlagsChanged, nullptr,
+        [&](const platform::InputEvent &e) { words.push_back(e.modifierFlags); });
+    auto key = [&](std::uint8_t code, bool down, std::uint64_t word) {
+        m_input->key(code, down);
+        m_input->sync();
+        return waitUntil([&] { return !words.empty() && words.back() == word; });
+    };
+    // Evdev codes: Shift_L 50, Control_L 37, Caps_Lock 66.
+    ASSERT_TRUE(key(50, true, 0x20102));
+    ASSERT_TRUE(key(37, true, 0x60103));
+    EXPECT_FALSE(model.magnifierKeyDown());
+    ASSERT_TRUE(key(50, false, 0x40101));
+    EXPECT_TRUE(model.magnifierKeyDown());
+    ASSERT_TRUE(key(37, false, 0x100));
+    EXPECT_FALSE(model.magnifierKeyDown());
+
+    m_input->tap(66);
+    m_input->sync();
+    ASSERT_TRUE(waitUntil([&] { return !words.empty() && words.back() == 0x10100; }));
+    EXPECT_TRUE(key(37, true, 0x50101));
+    EXPECT_TRUE(model.magnifierKeyDown());
+    EXPECT_TRUE(key(37, false, 0x10100));
+    EXPECT_FALSE(model.magnifierKeyDown());
+    m_input->tap(66);
+    m_input->sync();
+    EXPECT_TRUE(waitUntil([&] { return words.back() == 0x100; }));
+}
+
 TEST_F(X11Engine, DisabledHighlightDropsTheMotionSelection)
 {
     CursorModel &model = startModel();
