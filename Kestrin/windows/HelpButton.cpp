@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace kestrin {
 
 HelpButton::Style HelpButton::style(ControlSize size, ColorScheme scheme,
@@ -45,8 +47,14 @@ HelpButton::Style HelpButton::currentStyle() const
 
 QSize HelpButton::sizeHint() const
 {
+    const int side = int(currentStyle().diameter) + 2 * kOutset;
+    return QSize(side, side);
+}
+
+QRectF HelpButton::circleRect() const
+{
     const double d = currentStyle().diameter;
-    return QSize(int(d), int(d));
+    return QRectF((width() - d) / 2, (height() - d) / 2, d, d);
 }
 
 void HelpButton::setEnvironment(const ViewEnvironment &environment)
@@ -71,6 +79,12 @@ void HelpButton::setPressed(bool pressed)
 // here even outside the button.
 void HelpButton::mousePressEvent(QMouseEvent *event)
 {
+    // The room left for the shadow is not part of the button.
+    if (!circleRect().contains(event->position())) {
+        event->ignore();
+        return;
+    }
+    m_tracking = true;
     if (isEnabled())
         setPressed(true);
     event->accept();
@@ -78,13 +92,13 @@ void HelpButton::mousePressEvent(QMouseEvent *event)
 
 void HelpButton::mouseMoveEvent(QMouseEvent *event)
 {
-    if (isEnabled() && (event->buttons() & Qt::LeftButton))
+    if (m_tracking && isEnabled() && (event->buttons() & Qt::LeftButton))
         setPressed(true);
 }
 
 void HelpButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!isEnabled())
+    if (!std::exchange(m_tracking, false) || !isEnabled())
         return;
     setPressed(false);
     event->accept();
@@ -100,8 +114,7 @@ void HelpButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(s.opacity);
 
-    const QRectF circle(
-        (width() - s.diameter) / 2, (height() - s.diameter) / 2, s.diameter, s.diameter);
+    const QRectF circle = circleRect();
 
     // Fill with its shadow (blur 0.5, offset 0 / 1): a slightly grown, shifted circle.
     const QColor shadow = Color::Semantic::buttonShadow().resolve(appearance);

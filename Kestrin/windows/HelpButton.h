@@ -51,6 +51,12 @@ public:
     bool isPressed() const { return m_isPressed; }
     Style currentStyle() const;
 
+    // Room around the circle for what is drawn outside it: the outer half of the rim and the
+    // shadow below. The widget is the circle plus this on every side, so it stays centred.
+    static constexpr int kOutset = 2;
+    // Where the circle is drawn, in the widget.
+    QRectF circleRect() const;
+
     QSize sizeHint() const override;
 
 protected:
@@ -65,6 +71,7 @@ private:
     std::function<void()> m_action;
     ViewEnvironment m_environment = ViewEnvironment::current();
     bool m_isPressed = false;
+    bool m_tracking = false; // a press on the button is in progress
 };
 
 } // namespace kestrin

@@ -83,7 +83,34 @@ TEST(HelpButton, SizesFollowTheControlSize)
         EXPECT_EQ(s.symbolPointSize, c.symbol);
     }
     HelpButton button([] {});
-    EXPECT_EQ(button.size(), QSize(21, 21));
+    EXPECT_EQ(button.circleRect().size(), QSizeF(21, 21));
+    EXPECT_EQ(button.circleRect().center(), QRectF(button.rect()).center());
+}
+
+// The rim's outer half and the shadow below the circle are drawn, not cut off at the widget's
+// edge: the row under the circle shows the shadow, and the circle's sides are antialiased.
+TEST(HelpButton, ShadowAndRimAreNotCutOff)
+{
+    HelpButton button([] {});
+    const QImage image = button.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRectF circle = button.circleRect();
+    const int x = int(circle.center().x());
+    const int below = int(circle.bottom()); // first row under the circle
+    ASSERT_LT(below, image.height());
+    EXPECT_GT(qAlpha(image.pixel(x, below)), 0);
+    EXPECT_LT(qAlpha(image.pixel(x, image.height() - 1)), qAlpha(image.pixel(x, below)) / 2)
+        << "the shadow does not fade out inside the widget";
+    EXPECT_EQ(qAlpha(image.pixel(x, 0)), 0);
+
+    // A press in that room is not a press of the button.
+    int runs = 0;
+    HelpButton counted([&] { ++runs; });
+    counted.show();
+    QTest::mouseClick(
+        &counted, Qt::LeftButton, {}, QPoint(1, 1)); // (0, 0) means the centre to QTest
+    EXPECT_EQ(runs, 0);
+    QTest::mouseClick(&counted, Qt::LeftButton, {}, counted.rect().center());
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(HelpButton, RimAndStrokeFollowSchemeContrastAndSize)
