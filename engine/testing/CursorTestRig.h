@@ -23,6 +23,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace lumaro::testing {
@@ -133,6 +134,8 @@ public:
     bool open(const QUrl &url) override
     {
         m_journal << QStringLiteral("workspace.open ") + url.toString();
+        if (onOpen)
+            onOpen();
         return true;
     }
     bool openApplication(const QString &id) override
@@ -140,6 +143,9 @@ public:
         m_journal << QStringLiteral("workspace.openApplication ") + id;
         return true;
     }
+
+    // Runs inside open(), to look at what was already set up when a window was asked for.
+    std::function<void()> onOpen;
 
 private:
     QStringList &m_journal;

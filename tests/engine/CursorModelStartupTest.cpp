@@ -90,6 +90,28 @@ TEST(CursorModelStartup, FirstLaunchWithNothingStored)
     EXPECT_TRUE(rig.ambrel->pointInTime(ambrel::PointInTimeValueKey::firstAppLaunch));
 }
 
+TEST(CursorModelStartup, OnboardingIsDecidedAfterObserversAndMonitorsAndBeforeTheLaunchCounts)
+{
+    namespace mask = platform::eventmask;
+    CursorTestRig rig;
+    bool opened = false;
+    rig.workspace.onOpen = [&] {
+        opened = true;
+        EXPECT_EQ(rig.events.globalMask(),
+            mask::kMouseMoved | mask::kLeftMouseDragged | mask::kOtherMouseDragged
+                | mask::kRightMouseDragged | mask::kLeftMouseDown | mask::kRightMouseDown
+                | mask::kOtherMouseDown | mask::kLeftMouseUp | mask::kRightMouseUp
+                | mask::kOtherMouseUp | mask::kScrollWheel | mask::kFlagsChanged);
+        EXPECT_EQ(rig.events.localMask(), mask::kMouseMoved | mask::kFlagsChanged);
+        EXPECT_EQ(rig.notifications.observerCount(CursorModel::kTurnOffIntentReceived), 1u);
+        EXPECT_TRUE(rig.ambrel->isFirstLaunch());
+        EXPECT_TRUE(rig.ambrel->usedAppBuildVersions().isEmpty());
+        EXPECT_EQ(rig.time.pendingCount(), 1u); // the queued status bar only: no timer yet
+    };
+    rig.start();
+    EXPECT_TRUE(opened);
+}
+
 TEST(CursorModelStartup, FirstLaunchOpensOnboardingEvenWhenSwitchedOff)
 {
     CursorTestRig rig;
