@@ -61,6 +61,32 @@ protected:
     }
 };
 
+// The character menu on its key-face background. With the background styled, the style's own
+// arrow sits in a sunken box, so the menu draws a plain chevron of its own.
+class KeyMenu : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(palette().color(
+            isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        pen.setWidthF(1.5);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        const QPointF centre(width() - 9.5, height() / 2.0);
+        const QPointF chevron[]
+            = {centre + QPointF(-3.5, -1.5), centre + QPointF(0, 2), centre + QPointF(3.5, -1.5)};
+        painter.drawPolyline(chevron, 3);
+    }
+};
+
 } // namespace
 
 SettingsHotKeyPicker::SettingsHotKeyPicker(HotKeyHelperModel &model, QWidget *parent)
@@ -95,7 +121,7 @@ SettingsHotKeyPicker::SettingsHotKeyPicker(HotKeyHelperModel &model, QWidget *pa
         }
         cap->setToolTip(common(kCaps[i].tooltipKey));
         cap->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 6px; "
-                                          "padding: 4px 8px; }")
+                                          "padding: 4px 3px; }")
                                .arg(capBackground.name(QColor::HexArgb)));
         cap->setGraphicsEffect(new QGraphicsOpacityEffect(cap));
         row->addWidget(cap);
@@ -110,13 +136,14 @@ SettingsHotKeyPicker::SettingsHotKeyPicker(HotKeyHelperModel &model, QWidget *pa
     connect(m_caps[3], &QToolButton::clicked, this,
         [this] { m_model.setCommandKey(!m_model.commandKey()); });
 
-    m_characterMenu = new QComboBox(m_panel);
+    m_characterMenu = new KeyMenu(m_panel);
     m_characterMenu->setAccessibleName(common("character_key"));
     for (const QString &character : HotKeyHelperModel::allowedCharacter())
         m_characterMenu->addItem(character.toUpper(), character);
     const QColor keyFace = DynamicColor::named(QStringLiteral("keyFaceColor")).resolve();
     m_characterMenu->setStyleSheet(
-        QStringLiteral("QComboBox { background: %1; border-radius: 6px; padding: 2px 8px; }")
+        QStringLiteral("QComboBox { background: %1; border-radius: 6px; padding: 2px 8px; }"
+                       "QComboBox::drop-down { border: none; width: 16px; }")
             .arg(keyFace.name(QColor::HexArgb)));
     // Only a choice of the user writes to the model, never the menu being filled or synced.
     connect(m_characterMenu, &QComboBox::activated, this, [this](int index) {

@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/testing/VirtualTime.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -122,7 +123,7 @@ TEST_F(SettingsHotKeyPickerTest, BuildingNeverWritesBack)
     EXPECT_EQ(picker.descriptionText().left(10), "Super+F11 ");
 }
 
-TEST_F(SettingsHotKeyPickerTest, DisplayedHotKeyUsesThePartsOrder)
+TEST_F(SettingsHotKeyPickerTest, DisplayedHotKeyListsShiftControlAltSuper)
 {
     auto model = makeModel();
     model->setCommandKey(true);
@@ -131,4 +132,46 @@ TEST_F(SettingsHotKeyPickerTest, DisplayedHotKeyUsesThePartsOrder)
     model->setControlKey(true);
     model->setCharacter("f5");
     EXPECT_EQ(SettingsHotKeyPicker::displayedHotKey(*model), "Shift+Ctrl+Alt+Super+F5");
+}
+
+// The settings form gives the picker at most 270 points: the caps and the whole menu fit, so
+// the menu's arrow is not cut off.
+TEST_F(SettingsHotKeyPickerTest, FitsTheSettingsColumn)
+{
+    auto model = makeModel();
+    model->setShiftKey(true);
+    model->setCharacter("F12");
+    SettingsHotKeyPicker picker(*model);
+    EXPECT_LE(picker.minimumSizeHint().width(), 270);
+    picker.resize(270, picker.sizeHint().height());
+    picker.show();
+    QApplication::processEvents();
+    const QComboBox *menu = picker.characterMenu();
+    EXPECT_GE(menu->width(), menu->sizeHint().width());
+    EXPECT_LE(menu->mapTo(&picker, QPoint(menu->width(), 0)).x(), 270);
+}
+
+// Pictures of the picker for a person to look at, written to the folder named by
+// LUMARO_HOTKEY_SCREENSHOT_DIR (skipped without it): the fresh choice, Super+M, Shift+F12.
+TEST_F(SettingsHotKeyPickerTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("LUMARO_HOTKEY_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "LUMARO_HOTKEY_SCREENSHOT_DIR not set";
+    auto model = makeModel();
+    SettingsHotKeyPicker picker(*model);
+    picker.resize(270, picker.sizeHint().height());
+    picker.show();
+    const auto shoot = [&](const char *name) {
+        QApplication::processEvents();
+        picker.resize(270, picker.sizeHint().height());
+        EXPECT_TRUE(picker.grab().toImage().save(folder + "/hotkey-picker-" + name + ".png"));
+    };
+    shoot("default");
+    model->setCommandKey(true);
+    shoot("super-m");
+    model->setCommandKey(false);
+    model->setShiftKey(true);
+    model->setCharacter("F12");
+    shoot("shift-f12");
 }
