@@ -22,6 +22,7 @@
 #include "Kestrin/about/CommandGroupItem.h"
 #include "Kestrin/foundation/CenteredWindowOrigin.h"
 #include "Kestrin/foundation/Lindra.h"
+#include "Kestrin/foundation/SceneModifiers.h"
 #include "Kestrin/foundation/UserInterfaceIdentifiers.h"
 #include "Kestrin/onboarding/OnboardingView.h"
 #include "Kestrin/windows/WindowHelper.h"
@@ -47,6 +48,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QUrl>
@@ -65,11 +67,58 @@ QString lumaroText(const char *key)
     return kestrin::localized(QString::fromLatin1(key), kestrin::Lindra::LocalizationTable::lumaro);
 }
 
+// Keeps a fixed-width window exactly as high as its content at that width.
+class ContentHeight : public QObject
+{
+public:
+    explicit ContentHeight(QWidget *window) : QObject(window), m_window(window) { apply(); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window
+            && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QLayout *layout = m_window->layout();
+        if (!layout)
+            return;
+        const int height = layout->hasHeightForWidth()
+            ? layout->totalHeightForWidth(m_window->width())
+            : layout->totalSizeHint().height();
+        if (height > 0)
+            m_window->setFixedHeight(height);
+    }
+
+    QWidget *m_window;
+};
+
 // The About and welcome windows take their content's size and cannot be resized.
 void fixToContentSize(QWidget *window)
 {
-    if (QLayout *layout = window->layout())
+    QLayout *layout = window->layout();
+    if (!layout)
+        return;
+    if (window->minimumWidth() != window->maximumWidth()) {
         layout->setSizeConstraint(QLayout::SetFixedSize);
+        return;
+    }
+    // A view that holds its own width keeps it: the layout's fixed size would narrow the window
+    // to its children's hint, and the view, re-centring itself at its width on every paint,
+    // would then walk the window off the screen.
+    window->installEventFilter(new ContentHeight(window));
+}
+
+// A new window opens centred on its screen; without its content's size first it would be
+// centred as an empty window, or left at the screen's corner where no window manager places it.
+void centreOnFirstShow(QWidget *window)
+{
+    window->adjustSize();
+    kestrin::SceneModifiers::defaultPositionCentered(window);
 }
 
 void raise(QWidget *window)
@@ -250,6 +299,7 @@ void CursorApp::showSettingsWindow()
             std::vector {WindowButton::close}, false, false, false, std::nullopt);
         kestrin::CenteredWindowOrigin::attach(
             m_settingsWindow, *m_screens, double(SettingsView::kWidth), std::nullopt, false);
+        centreOnFirstShow(m_settingsWindow);
     }
     m_settingsWindow->present();
 }
@@ -277,6 +327,7 @@ void CursorApp::showAboutWindow()
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setWindowTitle(kestrin::CommandGroupItem::aboutText(m_appName));
     fixToContentSize(view);
+    centreOnFirstShow(view);
     m_aboutWindow = view;
     raise(view);
 }
@@ -307,6 +358,7 @@ void CursorApp::showOnboardingWindow()
     if (view->windowTitle().isEmpty())
         view->setWindowTitle(m_appName);
     fixToContentSize(view);
+    centreOnFirstShow(view);
     m_onboardingWindow = view;
     raise(view);
 }

@@ -169,3 +169,41 @@ TEST(X11CursorApp, OnboardingPermissionCardWithCaptureAllowedOnlyOpensTheMagnifi
     EXPECT_FALSE(app.settingsController()->presentsTutorialPopover());
     EXPECT_TRUE(app.model()->isEnabled());
 }
+
+TEST(X11CursorApp, WindowsOpenCentredAndStayOnScreen)
+{
+    CursorApp app;
+    app.start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app.statusBar()->hasMenu(); }));
+    ASSERT_TRUE(app.openWindow(QStringLiteral("settingsWindow")));
+    ASSERT_TRUE(app.openWindow(QStringLiteral("aboutWindow")));
+    ASSERT_TRUE(app.openWindow(QStringLiteral("onboardingWindow")));
+    struct Expected
+    {
+        QWidget *window;
+        int width;
+    };
+    const Expected windows[] = {
+        {app.settingsWindow(), 514},
+        {app.aboutWindow(), kestrin::AboutView::kWidth},
+        {app.onboardingWindow(), kestrin::OnboardingView::kWidth},
+    };
+    for (const Expected &expected : windows) {
+        ASSERT_TRUE(expected.window);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return expected.window->isVisible(); }));
+    }
+    // Several paints: a window that moves on every paint would drift away.
+    for (int i = 0; i < 5; ++i) {
+        for (const Expected &expected : windows)
+            expected.window->repaint();
+        testsupport::waitUntil([] { return false; }, 60);
+    }
+    for (const Expected &expected : windows) {
+        QWidget *window = expected.window;
+        SCOPED_TRACE(window->objectName().toStdString());
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_EQ(window->width(), expected.width);
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().x();
+        EXPECT_LE(std::abs(window->frameGeometry().center().x() - screen.center().x()), 2);
+    }
+}
