@@ -2,6 +2,7 @@
 #include "HotKey/src/HotKey.h"
 #include "HotKey/src/HotKeysController.h"
 #include "platform/testing/LogCapture.h"
+#include "tests/support/ScopedProcess.h"
 #include "tests/support/XTestInput.h"
 
 #include <QProcess>
@@ -256,4 +257,38 @@ TEST_F(X11HotKeyBackendTest, ChoosingTheSameCombinationTwiceKeepsItWorking)
     active.reset();
     auto other = X11HotKeyBackend::create();
     EXPECT_NE(other->registerHotKey(0x2E, 0x100, 1, 1), 0u);
+}
+
+// The server goes away under live grabs: the loss is logged once, later registrations are
+// refused, and releasing and destroying everything still works.
+TEST(X11HotKeyBackendConnection, LostServerRefusesQuietlyAndNeverCrashes)
+{
+    QString display;
+    auto server = testsupport::startXvfb({}, &display);
+    ASSERT_TRUE(server);
+    auto backend = X11HotKeyBackend::create(display.toLatin1().constData());
+    ASSERT_TRUE(backend);
+    platform::testing::LogCapture logs;
+    const auto errors = [&] {
+        return logs.messages("X11HotKeyBackend", platform::LogLevel::Error).size();
+    };
+    {
+        HotKeysController controller(*backend);
+        auto key = std::make_unique<HotKey>(controller, Key::m, modifier::kCommand, [] { });
+        ASSERT_NE(controller.box(*key)->carbonEventHotKey, 0u);
+
+        server->stop();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return errors() >= 1; }, 5000));
+        HotKey later(controller, Key::n, modifier::kCommand, [] { });
+        EXPECT_EQ(controller.box(later)->carbonEventHotKey, 0u);
+        HotKey same(controller, Key::m, modifier::kCommand, [] { });
+        EXPECT_EQ(controller.box(same)->carbonEventHotKey, 0u);
+        key->setIsPaused(true);
+        key->setIsPaused(false);
+        key.reset();
+        backend->processEvents();
+        testsupport::waitUntil([] { return false; }, 100);
+    }
+    backend.reset();
+    EXPECT_EQ(errors(), 1u);
 }
