@@ -35,11 +35,15 @@ QtScheduler::~QtScheduler()
 {
     // Deleted outside the lock: what the work captured may cancel tasks as it goes.
     std::unordered_map<TaskId, Entry *> tasks;
+    std::vector<Entry *> retired;
     {
         QMutexLocker lock(&m_mutex);
         tasks.swap(m_tasks);
+        retired.swap(m_retired);
     }
     for (auto &[id, entry] : tasks)
+        delete entry;
+    for (Entry *entry : retired)
         delete entry;
 }
 
@@ -71,11 +75,12 @@ TaskId QtScheduler::every(double seconds, QObject *context, std::function<void()
 TaskId QtScheduler::start(
     double seconds, bool repeating, QObject *context, std::function<void()> work)
 {
+    const int interval = intervalMilliseconds(seconds, repeating);
     auto *entry = new Entry;
     entry->context = context;
     entry->hasContext = context != nullptr;
     entry->repeating = repeating;
-    entry->interval = intervalMilliseconds(seconds, repeating);
+    entry->interval = interval;
     entry->work = std::move(work);
     TaskId id;
     {
@@ -83,10 +88,11 @@ TaskId QtScheduler::start(
         id = m_nextId++;
         m_tasks.emplace(id, entry);
     }
+    // Once published, the entry belongs to the scheduler's thread: it may already be gone.
     if (QThread::currentThread() == thread()) {
         arm(id, -1);
     } else {
-        const double deadline = m_clock.monotonic() + entry->interval / 1000.0;
+        const double deadline = m_clock.monotonic() + interval / 1000.0;
         QMetaObject::invokeMethod(
             this, [this, id, deadline] { arm(id, deadline); }, Qt::QueuedConnection);
     }
@@ -158,11 +164,28 @@ void QtScheduler::cancel(TaskId id)
         entry = it->second;
         m_tasks.erase(it);
     }
-    if (!entry->timer || QThread::currentThread() == thread())
+    if (!entry->timer || QThread::currentThread() == thread()) {
         delete entry;
-    else
-        QMetaObject::invokeMethod(
-            this, [entry] { delete entry; }, Qt::QueuedConnection);
+        return;
+    }
+    // Its timer must be deleted on the scheduler's thread. Kept in m_retired until then, so the
+    // destructor still finds it if the scheduler goes first.
+    {
+        QMutexLocker lock(&m_mutex);
+        m_retired.push_back(entry);
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            std::vector<Entry *> retired;
+            {
+                QMutexLocker lock(&m_mutex);
+                retired.swap(m_retired);
+            }
+            for (Entry *e : retired)
+                delete e;
+        },
+        Qt::QueuedConnection);
 }
 
 bool QtScheduler::isPending(TaskId id) const

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -64,6 +65,8 @@ private:
     TaskId m_nextId = 1;
     struct Entry;
     std::unordered_map<TaskId, Entry *> m_tasks;
+    // Cancelled from another thread, waiting to be deleted on the scheduler's own.
+    std::vector<Entry *> m_retired;
 };
 
 } // namespace platform

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <limits>
+#include <memory>
 
 using platform::QtScheduler;
 
@@ -74,6 +75,20 @@ TEST(QtScheduler, WorkScheduledFromAnotherThreadRunsOnTheSchedulersThread)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(ranOn.load(), QThread::currentThread());
     EXPECT_FALSE(scheduler.isPending(toCancel));
+}
+
+TEST(QtScheduler, WorkCancelledFromAnotherThreadIsReleasedEvenIfTheSchedulerGoesFirst)
+{
+    auto scheduler = std::make_unique<QtScheduler>();
+    auto token = std::make_shared<int>(0);
+    const auto id = scheduler->after(10, nullptr, [token] {});
+    std::unique_ptr<QThread> thread(QThread::create([&] { scheduler->cancel(id); }));
+    thread->start();
+    thread->wait();
+    EXPECT_FALSE(scheduler->isPending(id));
+    EXPECT_EQ(token.use_count(), 2) << "the timer is deleted on the scheduler's thread";
+    scheduler.reset(); // before the main loop had a turn
+    EXPECT_EQ(token.use_count(), 1);
 }
 
 TEST(WorkerQueue, RunsRepeatingWorkOnItsOwnThreadUntilCancelled)
