@@ -73,9 +73,12 @@ std::variant<Requirements, QString> Requirements::decoded(const QByteArray &json
     const QJsonValue embargo = object.value(kEmbargo);
     if (!embargo.isDouble())
         return missingOrMistyped(kEmbargo);
+    // Checked before the conversion: a real beyond the 64-bit range has no integer value.
     const double embargoMs = std::round(embargo.toDouble() * 1000.0);
+    if (!(std::fabs(embargoMs) < 9.0e18))
+        return missingOrMistyped(kEmbargo);
     r.embargo = referenceDate().addMSecs(qint64(embargoMs));
-    if (std::fabs(embargoMs) >= 9.0e18 || !r.embargo.isValid())
+    if (!r.embargo.isValid())
         return missingOrMistyped(kEmbargo);
 
     const std::pair<const QString &, std::int64_t Requirements::*> counts[] = {

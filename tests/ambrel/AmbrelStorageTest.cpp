@@ -211,6 +211,10 @@ TEST_F(AmbrelFixture, UndecodableRequirementsReadAsNoneAndAreLogged)
         R"({"embargo":0,"appLaunches":8,"primaryActions":8,"secondaryActions":12})",
         R"({"embargo":0,"appLaunches":8.5,"primaryActions":8,"secondaryActions":12,"reviewAskInterval":1})",
         R"({"embargo":"0","appLaunches":8,"primaryActions":8,"secondaryActions":12,"reviewAskInterval":1})",
+        // Dates no calendar holds: read as undecodable, never converted past the integer range.
+        R"({"embargo":1e300,"appLaunches":8,"primaryActions":8,"secondaryActions":12,"reviewAskInterval":1})",
+        R"({"embargo":-1e300,"appLaunches":8,"primaryActions":8,"secondaryActions":12,"reviewAskInterval":1})",
+        R"({"embargo":9.3e15,"appLaunches":8,"primaryActions":8,"secondaryActions":12,"reviewAskInterval":1})",
     };
     for (const char *json : stored) {
         SCOPED_TRACE(json);
