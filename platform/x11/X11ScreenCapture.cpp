@@ -98,6 +98,7 @@ X11ScreenCapture::X11ScreenCapture()
         auto version
             = reply(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
         m_xfixes = version && version->major_version >= 2;
+        m_xfixesEvent = xcb_get_extension_data(c, &xcb_xfixes_id)->first_event;
     }
     if (hasExtension(c, &xcb_shape_id)) {
         m_shape = true;
@@ -142,6 +143,14 @@ bool X11ScreenCapture::compositorRunning()
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
+void X11ScreenCapture::redirectAutomatically()
+{
+    if (m_redirected)
+        return;
+    xcb_composite_redirect_subwindows(m_connection, m_root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    m_redirected = true;
+}
+
 void X11ScreenCapture::startTracking()
 {
     m_tracking = true;
@@ -151,10 +160,14 @@ void X11ScreenCapture::startTracking()
     xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
     // A compositing manager keeps every window's contents off screen already; without one the
     // windows must be redirected, or their pictures would read the screen, overlay included.
-    if (!compositorRunning()) {
-        xcb_composite_redirect_subwindows(c, m_root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-        m_redirected = true;
-    }
+    // One that quits later leaves them on screen again: its selection is watched for that.
+    if (m_xfixes && m_cmSelection != XCB_ATOM_NONE)
+        xcb_xfixes_select_selection_input(c, m_root, m_cmSelection,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    if (!compositorRunning())
+        redirectAutomatically();
     auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, m_root), nullptr));
     if (tree) {
         const xcb_window_t *children = xcb_query_tree_children(tree.get());
@@ -377,6 +390,15 @@ void X11ScreenCapture::handleEvent(const void *raw)
         break;
     }
     default:
+        if (m_xfixes
+            && (event->response_type & 0x7f) == m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+            const auto *e = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
+            const bool gone = e->subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
+                || e->owner == XCB_WINDOW_NONE;
+            if (e->selection == m_cmSelection && gone)
+                redirectAutomatically();
+            break;
+        }
         if (m_shape && (event->response_type & 0x7f) == m_shapeEvent + XCB_SHAPE_NOTIFY) {
             const auto *e = reinterpret_cast<const xcb_shape_notify_event_t *>(event);
             if (Tracked *t = find(e->affected_window))

@@ -18,9 +18,9 @@ namespace platform {
 // Capture below a window on X11, without ever reading the screen itself (which would contain the
 // window): the root's children stacked below it are composed with Render from their own
 // contents, kept off screen by Composite. Where no compositing manager redirects the windows,
-// the root's children are redirected automatically on the first capture. What is behind all
-// windows is the root's background pixmap (_XROOTPMAP_ID), or black. The result is read back
-// through shared memory into reused images.
+// the root's children are redirected automatically on the first capture, or as soon as the
+// manager quits. What is behind all windows is the root's background pixmap (_XROOTPMAP_ID), or
+// black. The result is read back through shared memory into reused images.
 //
 // Keeps its own X connection and follows the root's children (created, destroyed, mapped,
 // unmapped, moved, resized, restacked, reparented) from that connection's events, so a capture
@@ -74,6 +74,7 @@ private:
     bool prepareTarget(int width, int height);
     void drawBackground(const QRect &area);
     bool compositorRunning();
+    void redirectAutomatically();
     QImage readBack(int width, int height);
 
     Logger m_log {QStringLiteral("ScreenCapture")};
@@ -88,6 +89,7 @@ private:
     bool m_render = false;
     bool m_shm = false;
     bool m_xfixes = false;
+    std::uint8_t m_xfixesEvent = 0;
     bool m_shape = false;
     std::uint8_t m_shapeEvent = 0;
 

@@ -480,4 +480,56 @@ TEST(X11ScreenCaptureTest, ClipsShapedWindowsAndShowsTheRootBackground)
     xcb_flush(x);
 }
 
+// A compositing manager that quits stops redirecting the windows: from then on their pictures
+// would read the screen, the reference window included, unless the capture redirects them itself.
+TEST(X11ScreenCaptureTest, StillLeavesTheReferenceOutAfterTheCompositorQuits)
+{
+    testsupport::XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+    xcb_connection_t *x = input.connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    auto compositor = testsupport::startCompositor();
+    ASSERT_TRUE(compositor) << "xcompmgr did not start";
+    auto window = [&](QRect rect, QColor color) {
+        const xcb_window_t w = xcb_generate_id(x);
+        const std::uint32_t values[] = {color.rgb() & 0xffffff, 1};
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, w, screen->root, std::int16_t(rect.x()),
+            std::int16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()), 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+            XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(x, w);
+        return w;
+    };
+    const QColor below(30, 160, 90);
+    const QColor reference(250, 20, 200);
+    const xcb_window_t bottom = window(QRect(1200, 400, 300, 300), below);
+    const xcb_window_t top = window(QRect(1250, 450, 200, 200), reference);
+    input.sync();
+
+    platform::X11ScreenCapture capture;
+    ASSERT_TRUE(capture.preflightAccess());
+    const QRect area(1200, 400, 300, 300);
+    QImage image;
+    EXPECT_TRUE(waitUntil([&] {
+        image = capture.captureBelow(top, area);
+        return !image.isNull() && QColor(image.pixel(150, 150)) == below;
+    }));
+    EXPECT_FALSE(capture.redirectsAutomatically());
+
+    compositor.reset();
+    ASSERT_TRUE(waitUntil([] { return !testsupport::selectionOwned("_NET_WM_CM_S0"); }));
+    input.sync();
+    for (int i = 0; i < 10; ++i) {
+        waitUntil([] { return false; }, 30);
+        image = capture.captureBelow(top, area);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(QColor(image.pixel(150, 150)), below) << "capture " << i;
+        EXPECT_EQ(QColor(image.pixel(10, 10)), below) << "capture " << i;
+    }
+    EXPECT_TRUE(capture.redirectsAutomatically());
+    for (xcb_window_t w : {bottom, top})
+        xcb_destroy_window(x, w);
+    xcb_flush(x);
+}
+
 } // namespace
