@@ -75,6 +75,7 @@ X11ScreenCapture::X11ScreenCapture()
     m_root = it.data->root;
     m_rootVisual = it.data->root_visual;
     m_rootDepth = it.data->root_depth;
+    m_rootRect = QRect(0, 0, it.data->width_in_pixels, it.data->height_in_pixels);
     m_cmSelection = internAtom(c, "_NET_WM_CM_S" + QByteArray::number(screenNumber));
     m_rootPixmapAtom = internAtom(c, "_XROOTPMAP_ID");
 
@@ -156,7 +157,8 @@ void X11ScreenCapture::startTracking()
     m_tracking = true;
     xcb_connection_t *c = m_connection;
     xcb_grab_server(c);
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY
+        | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
     // A compositing manager keeps every window's contents off screen already; without one the
     // windows must be redirected, or their pictures would read the screen, overlay included.
@@ -315,6 +317,10 @@ void X11ScreenCapture::handleEvent(const void *raw)
     }
     case XCB_CONFIGURE_NOTIFY: {
         const auto *e = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
+        if (e->window == m_root) {
+            m_rootRect = QRect(0, 0, e->width, e->height);
+            break;
+        }
         Tracked *t = find(e->window);
         if (!t)
             break;
@@ -518,10 +524,13 @@ void X11ScreenCapture::drawBackground(const QRect &area)
             }
         }
     }
-    if (m_background)
+    // The background repeats for tiles smaller than the screen, but not past the screen's edge.
+    const QRect onScreen = area.intersected(m_rootRect);
+    if (m_background && !onScreen.isEmpty())
         xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_SRC, m_background, XCB_NONE,
-            m_targetPicture, std::int16_t(area.x()), std::int16_t(area.y()), 0, 0, 0, 0,
-            std::uint16_t(area.width()), std::uint16_t(area.height()));
+            m_targetPicture, std::int16_t(onScreen.x()), std::int16_t(onScreen.y()), 0, 0,
+            std::int16_t(onScreen.x() - area.x()), std::int16_t(onScreen.y() - area.y()),
+            std::uint16_t(onScreen.width()), std::uint16_t(onScreen.height()));
 }
 
 QImage X11ScreenCapture::readBack(int width, int height)

@@ -83,6 +83,7 @@ private:
     std::uint32_t m_root = 0;
     std::uint32_t m_rootVisual = 0;
     std::uint8_t m_rootDepth = 24;
+    QRect m_rootRect; // the screen, in root pixels
     std::uint32_t m_cmSelection = 0;
     std::uint32_t m_rootPixmapAtom = 0;
     bool m_composite = false;

@@ -466,6 +466,11 @@ TEST(X11ScreenCaptureTest, ClipsShapedWindowsAndShowsTheRootBackground)
     EXPECT_EQ(QColor(image.pixel(75, 100)), QColor(0, 255, 0)); // inside the shape
     EXPECT_EQ(QColor(image.pixel(125, 100)), QColor(0x60, 0x40, 0xa0)); // cut away by it
     EXPECT_EQ(QColor(image.pixel(10, 10)), QColor(0x60, 0x40, 0xa0)); // no window at all
+    // Past the screen's edge there is nothing, not the background tiled on.
+    image = capture.captureBelow(reference, QRect(-50, 400, 100, 100));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(QColor(image.pixel(10, 50)), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(image.pixel(60, 50)), QColor(0x60, 0x40, 0xa0));
 
     // Without a background pixmap the desktop is black.
     xcb_delete_property(x, root, rootPixmap);
