@@ -106,3 +106,53 @@ TEST(WorkerQueue, RunsRepeatingWorkOnItsOwnThreadUntilCancelled)
     EXPECT_FALSE(queue.isPending(id));
     EXPECT_TRUE(offMain);
 }
+
+// Several threads schedule and cancel on one worker queue while it runs work: every task that
+// was not cancelled runs exactly once, a cancelled one at most once, and nothing stays behind.
+TEST(WorkerQueue, SchedulingAndCancellingFromManyThreadsWhileItRuns)
+{
+    constexpr int kThreads = 4;
+    constexpr int kTasks = 300;
+    std::vector<std::atomic<int>> runs(kThreads * kTasks);
+    std::vector<platform::TaskId> ids(kThreads * kTasks);
+    std::atomic<int> expectedAtLeast {0};
+    {
+        platform::WorkerQueue queue;
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back(QThread::create([&, t] {
+                for (int n = 0; n < kTasks; ++n) {
+                    const int slot = t * kTasks + n;
+                    ids[slot] = queue.after(n % 3 == 0 ? 0 : 0.001, nullptr, [&runs, slot] {
+                        ++runs[slot];
+                    });
+                    if (n % 2)
+                        queue.cancel(ids[slot]);
+                    else
+                        ++expectedAtLeast;
+                }
+            }));
+            threads.back()->start();
+        }
+        for (auto &thread : threads)
+            thread->wait();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (platform::TaskId id : ids)
+                    if (queue.isPending(id))
+                        return false;
+                return true;
+            },
+            5000));
+    }
+    int total = 0;
+    for (int slot = 0; slot < kThreads * kTasks; ++slot) {
+        const int n = slot % kTasks;
+        if (n % 2)
+            EXPECT_LE(runs[slot].load(), 1) << slot;
+        else
+            EXPECT_EQ(runs[slot].load(), 1) << slot;
+        total += runs[slot];
+    }
+    EXPECT_GE(total, expectedAtLeast.load());
+}
