@@ -123,9 +123,8 @@ TEST(WorkerQueue, SchedulingAndCancellingFromManyThreadsWhileItRuns)
             threads.emplace_back(QThread::create([&, t] {
                 for (int n = 0; n < kTasks; ++n) {
                     const int slot = t * kTasks + n;
-                    ids[slot] = queue.after(n % 3 == 0 ? 0 : 0.001, nullptr, [&runs, slot] {
-                        ++runs[slot];
-                    });
+                    ids[slot] = queue.after(
+                        n % 3 == 0 ? 0 : 0.001, nullptr, [&runs, slot] { ++runs[slot]; });
                     if (n % 2)
                         queue.cancel(ids[slot]);
                     else
