@@ -26,7 +26,12 @@ TEST(X11Screens, SeesEveryScreenOfAXineramaServer)
     EXPECT_TRUE(all[0].isPrimary);
     EXPECT_EQ(all[0].pixelGeometry.size(), QSize(1280, 1024));
     EXPECT_EQ(all[0].frame.topLeft(), QPointF(0, 0));
-    EXPECT_EQ(all[1].pixelGeometry.size(), QSize(800, 600));
+    // Xvfb stacks its heads at the root's origin; frames still share the top edge in points.
+    EXPECT_EQ(all[1].pixelGeometry, QRect(0, 0, 800, 600));
+    EXPECT_EQ(all[1].frame, QRectF(0, 424, 800, 600));
+    // Below the second head only the primary holds the pixel.
+    EXPECT_EQ(screens->pointFromPixel({10, 900}), QPointF(10, 124));
+    EXPECT_EQ(screens->pixelFromPoint({10, 124}), QPointF(10, 900));
     std::set<QString> uuids {all[0].uuid, all[1].uuid};
     EXPECT_EQ(uuids.size(), 2u);
     std::set<std::uint32_t> ids {all[0].displayId, all[1].displayId};
