@@ -298,13 +298,16 @@ void CursorModel::registerHotKey()
 {
     const hotkey::ModifierFlags modifiers = m_hotKeyHelperModel->modifierFlags();
     const auto key = hotkey::keyFromString(m_hotKeyHelperModel->character().toLower());
-    // The old key goes first: grabbing the same combination again and then releasing the old
-    // registration would drop the new grab with it.
-    m_activeHotKey.reset();
+    // The new key is registered before the old one is released, so the combination is never
+    // free for another client in between; the backend counts grabs, so choosing the same
+    // combination again keeps it grabbed.
     if (modifiers != 0 && key && m_env.hotKeys) {
-        m_activeHotKey
+        auto hotKey
             = std::make_unique<hotkey::HotKey>(*m_env.hotKeys, hotkey::KeyCombo(*key, modifiers));
-        m_activeHotKey->setKeyDownHandler([this] { toggleIsEnabled(); });
+        hotKey->setKeyDownHandler([this] { toggleIsEnabled(); });
+        m_activeHotKey = std::move(hotKey);
+    } else {
+        m_activeHotKey.reset();
     }
     if (m_env.statusBar && m_env.statusBar->hasMenu())
         m_env.statusBar->updateEnableMenuItemKeyEquivalent();

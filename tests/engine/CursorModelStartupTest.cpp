@@ -394,4 +394,19 @@ TEST(CursorModelHotKey, ChoiceWithModifiersRegistersAndToggles)
     EXPECT_FALSE(rig.hotKeyBackend.isRegistered(combo.carbonKeyCode, combo.carbonModifiers));
 }
 
+TEST(CursorModelHotKey, RegisteringTheSameChoiceAgainKeepsItWorking)
+{
+    CursorTestRig rig;
+    CursorModel &model = rig.startShown();
+    model.hotKeyHelperModel().setCommandKey(true);
+    rig.time.advance(kestrin::HotKeyHelperModel::kQueuerDelay + 0.01);
+    ASSERT_NE(model.activeHotKey(), nullptr);
+    const auto combo = model.activeHotKey()->keyCombo();
+    model.registerHotKey(); // the new registration comes before the old one is released
+    model.registerHotKey();
+    EXPECT_TRUE(rig.hotKeyBackend.isRegistered(combo.carbonKeyCode, combo.carbonModifiers));
+    rig.hotKeyBackend.press(combo.carbonKeyCode, combo.carbonModifiers);
+    EXPECT_FALSE(model.isEnabled());
+}
+
 } // namespace
