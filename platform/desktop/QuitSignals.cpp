@@ -91,7 +91,9 @@ void QuitSignals::readSignal()
     if (!signalNumber)
         return;
     emit quitRequested(signalNumber);
-    QCoreApplication::quit();
+    // exit(), not quit(): Qt 6 lets any window veto quit() by refusing its close event, and a
+    // termination request must not be turned down.
+    QCoreApplication::exit(0);
 }
 
 } // namespace platform

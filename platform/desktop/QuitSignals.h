@@ -6,7 +6,7 @@ class QSocketNotifier;
 
 namespace platform {
 
-// Turns SIGTERM and SIGINT into an orderly QCoreApplication::quit(), so that what listens to
+// Turns SIGTERM and SIGINT into an orderly end of the main loop, so that what listens to
 // aboutToQuit (the defaults store writing pending changes) runs before the process ends. The
 // handler only writes the signal number to a pipe; the rest happens on the main loop. A second
 // signal while the first is still being handled ends the process the default way, so a hung
@@ -22,7 +22,7 @@ public:
     bool isInstalled() const { return m_installed; }
 
 signals:
-    // Emitted on the main loop just before quit() is called.
+    // Emitted on the main loop just before the loop is told to end.
     void quitRequested(int signalNumber);
 
 private:

@@ -3,9 +3,11 @@
 #include "platform/testing/VirtualTime.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,38 @@ TEST(QuitSignals, TerminationQuitsInOrderAndPendingSettingsAreWritten)
         EXPECT_FALSE(store.hasPendingWrite());
         EXPECT_EQ(platform::UserDefaults(path, &time).boolean("isEnabled"), true);
     }
+}
+
+namespace {
+
+// A window that refuses to close, as a window with unsaved input might.
+class StubbornWindow : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+} // namespace
+
+// A termination signal ends the main loop even when a window would veto an ordinary quit.
+TEST(QuitSignals, AWindowThatRefusesToCloseDoesNotHoldTheProcess)
+{
+    platform::QuitSignals quitSignals;
+    ASSERT_TRUE(quitSignals.isInstalled());
+    StubbornWindow window;
+    window.show();
+    QMetaObject::invokeMethod(
+        qApp, [] { ::raise(SIGTERM); }, Qt::QueuedConnection);
+    QTimer guard;
+    bool timedOut = false;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(3000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(timedOut);
 }
 
 TEST(QuitSignals, OnlyOneInstanceHandlesTheSignals)
