@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 namespace {
 
 struct DecodeResult
@@ -21,6 +24,9 @@ struct DecodeResult
     QString error;
     qint64 frames = 0;
     int sampleRate = 0;
+    std::optional<int> firstSample;
+    int lastSample = 0;
+    int peak = 0;
 };
 
 // Decodes a whole file with Qt's audio decoder; needs no audio device.
@@ -31,6 +37,15 @@ DecodeResult decode(const QString &path)
     QObject::connect(&decoder, &QAudioDecoder::bufferReady, &decoder, [&] {
         while (decoder.bufferAvailable()) {
             const QAudioBuffer buffer = decoder.read();
+            const qint16 *samples = buffer.constData<qint16>();
+            const qsizetype count = buffer.sampleCount();
+            for (qsizetype i = 0; i < count; ++i) {
+                const int s = samples[i];
+                if (!result.firstSample)
+                    result.firstSample = s;
+                result.lastSample = s;
+                result.peak = std::max(result.peak, std::abs(s));
+            }
             result.frames += buffer.frameCount();
             result.sampleRate = buffer.format().sampleRate();
         }
@@ -72,6 +87,11 @@ TEST(SonvelResourceBundle, EverySoundIsInTheBuiltBundleAndDecodes)
         // Short interface sounds: under two seconds each.
         if (result.sampleRate > 0)
             EXPECT_LT(double(result.frames) / result.sampleRate, 2.0);
+        // Clean edges: a sound that starts or stops on a step clicks. No sample at full scale.
+        constexpr int kStep = 32768 / 100;
+        EXPECT_LE(std::abs(result.firstSample.value_or(0)), kStep);
+        EXPECT_LE(std::abs(result.lastSample), kStep);
+        EXPECT_LT(result.peak, 32767);
     }
 }
 
