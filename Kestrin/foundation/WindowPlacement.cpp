@@ -20,6 +20,23 @@ QRectF toPixels(const QRectF &logical, const QScreen *screen)
     return QRectF(origin + (logical.topLeft() - origin) * dpr, logical.size() * dpr);
 }
 
+QRect nativeGeometry(const QScreen *screen)
+{
+    return QRect(screen->geometry().topLeft(),
+        (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize());
+}
+
+// A frame goes back through the screen it lands on, which need not be the window's current one.
+const QScreen *screenForPixels(const QRectF &pixels, const QScreen *fallback)
+{
+    const QPoint centre = pixels.center().toPoint();
+    for (const QScreen *s : QGuiApplication::screens()) {
+        if (nativeGeometry(s).contains(centre))
+            return s;
+    }
+    return fallback;
+}
+
 QRectF toLogical(const QRectF &pixels, const QScreen *screen)
 {
     if (!screen)
@@ -39,7 +56,8 @@ QRectF WindowPlacement::frame(const QWidget *window, const platform::Screens &sc
 void WindowPlacement::setFrame(
     QWidget *window, const QRectF &frame, const platform::Screens &screens)
 {
-    const QRectF logical = toLogical(screens.pixelsFromRect(frame), window->screen());
+    const QRectF pixels = screens.pixelsFromRect(frame);
+    const QRectF logical = toLogical(pixels, screenForPixels(pixels, window->screen()));
     const QSize decorations = window->frameGeometry().size() - window->geometry().size();
     window->move(logical.topLeft().toPoint());
     window->resize(logical.size().toSize() - decorations);
