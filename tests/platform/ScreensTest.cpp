@@ -129,6 +129,9 @@ TEST(ScreenCoordinates, FramesFollowThePrimaryWhereverItSits)
         {"primary at scale 1 below a scale-2 screen",
             {pixels("T", {0, 0, 2560, 1600}, 2), pixels("P", {0, 1600, 1920, 1080}, 1, true)},
             {{0, 1080, 1280, 800}, {0, 0, 1920, 1080}}},
+        {"primary at scale 2 above a scale-1 screen, which sits off to the right",
+            {pixels("P", {0, 0, 3840, 2160}, 2, true), pixels("B", {1000, 2160, 1920, 1080}, 1)},
+            {{0, 0, 1920, 1080}, {500, -1080, 1920, 1080}}},
     };
     for (Case &c : cases) {
         coords::arrange(c.screens);
