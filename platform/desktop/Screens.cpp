@@ -49,25 +49,80 @@ bool frameContains(const QRectF &f, QPointF p)
         && p.y() <= f.top() + f.height();
 }
 
+namespace {
+
+bool touches(const QRect &a, const QRect &b)
+{
+    const bool rowsOverlap = a.y() < b.y() + b.height() && b.y() < a.y() + a.height();
+    const bool columnsOverlap = a.x() < b.x() + b.width() && b.x() < a.x() + a.width();
+    return (rowsOverlap && (a.x() + a.width() == b.x() || b.x() + b.width() == a.x()))
+        || (columnsOverlap && (a.y() + a.height() == b.y() || b.y() + b.height() == a.y()));
+}
+
+} // namespace
+
 void arrange(std::vector<Screen> &screens)
 {
     const Screen *primary = primaryOf(screens);
     if (!primary)
         return;
-    const QRect pp = primary->pixelGeometry;
-    const qreal sp = scaleOf(*primary);
-    const qreal primaryHeight = pp.height() / sp;
+    const qreal primaryHeight = primary->pixelGeometry.height() / scaleOf(*primary);
 
-    for (Screen &s : screens) {
-        const QRect p = s.pixelGeometry;
-        const qreal scale = scaleOf(s);
+    // Top-left corners in points with y down, placed outwards from the primary: each screen is
+    // measured from a placed screen it touches (the primary when it touches that one), in that
+    // screen's scale from its near edge, so touching screens keep touching whatever the scales.
+    // A screen that touches none is measured from the primary.
+    const std::size_t count = screens.size();
+    std::vector<QPointF> corner(count);
+    std::vector<std::size_t> placed;
+    const auto place = [&](std::size_t i, std::size_t from) {
+        const Screen &n = screens[from];
+        const QRect pn = n.pixelGeometry;
+        const QRect p = screens[i].pixelGeometry;
+        const qreal sn = scaleOf(n);
+        const qreal scale = scaleOf(screens[i]);
         const qreal width = p.width() / scale;
         const qreal height = p.height() / scale;
-        // Measure from the primary's near edge so that touching screens keep touching.
-        const qreal left
-            = p.x() >= pp.x() ? (p.x() - pp.x()) / sp : (p.x() + p.width() - pp.x()) / sp - width;
-        const qreal top
-            = p.y() >= pp.y() ? (p.y() - pp.y()) / sp : (p.y() + p.height() - pp.y()) / sp - height;
+        const qreal left = corner[from].x()
+            + (p.x() >= pn.x() ? (p.x() - pn.x()) / sn : (p.x() + p.width() - pn.x()) / sn - width);
+        const qreal top = corner[from].y()
+            + (p.y() >= pn.y() ? (p.y() - pn.y()) / sn
+                               : (p.y() + p.height() - pn.y()) / sn - height);
+        corner[i] = QPointF(left, top);
+        placed.push_back(i);
+    };
+    const std::size_t primaryIndex = std::size_t(primary - screens.data());
+    corner[primaryIndex] = QPointF(0, 0);
+    placed.push_back(primaryIndex);
+    const auto isPlaced
+        = [&](std::size_t i) { return std::find(placed.begin(), placed.end(), i) != placed.end(); };
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (isPlaced(i))
+                continue;
+            for (std::size_t from : placed) {
+                if (touches(screens[i].pixelGeometry, screens[from].pixelGeometry)) {
+                    place(i, from);
+                    progress = true;
+                    break;
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!isPlaced(i))
+            place(i, primaryIndex);
+    }
+
+    for (std::size_t i = 0; i < count; ++i) {
+        Screen &s = screens[i];
+        const QRect p = s.pixelGeometry;
+        const qreal scale = scaleOf(s);
+        const qreal left = corner[i].x();
+        const qreal top = corner[i].y();
+        const qreal width = p.width() / scale;
+        const qreal height = p.height() / scale;
         s.frame = QRectF(left, primaryHeight - (top + height), width, height);
 
         const QRect v

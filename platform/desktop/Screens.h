@@ -48,10 +48,11 @@ struct Screen
 };
 
 // The one conversion between root pixels and global points. Each screen's point size is its
-// pixel size divided by its scale; the primary screen's bottom-left is (0, 0). A screen's
-// point position comes from its pixel offset to the primary, measured in the primary's scale
-// from the primary's near edge, so a screen that touches the primary in pixels touches it in
-// points whatever the two scales are.
+// pixel size divided by its scale; the primary screen's bottom-left is (0, 0). Screens are placed
+// outwards from the primary: each one's point position comes from its pixel offset to a placed
+// screen it touches, measured in that screen's scale from its near edge, so screens that touch
+// in pixels touch in points whatever their scales. A screen touching none is measured from the
+// primary.
 namespace screencoords {
 
 // Fills frame and visibleFrame of every screen from pixelGeometry, visiblePixelGeometry and

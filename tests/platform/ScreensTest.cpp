@@ -132,6 +132,14 @@ TEST(ScreenCoordinates, FramesFollowThePrimaryWhereverItSits)
         {"primary at scale 2 above a scale-1 screen, which sits off to the right",
             {pixels("P", {0, 0, 3840, 2160}, 2, true), pixels("B", {1000, 2160, 1920, 1080}, 1)},
             {{0, 0, 1920, 1080}, {500, -1080, 1920, 1080}}},
+        {"a row of three: a scale-2 screen between the primary and a scale-1 screen",
+            {pixels("P", {0, 0, 1920, 1080}, 1, true), pixels("M", {1920, 0, 3840, 2160}, 2),
+                pixels("R", {5760, 0, 1920, 1080}, 1)},
+            {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}, {3840, 0, 1920, 1080}}},
+        {"a column of three, the far one listed first",
+            {pixels("far", {0, 3240, 1920, 1080}, 1), pixels("P", {0, 0, 1920, 1080}, 1, true),
+                pixels("mid", {0, 1080, 4320, 2160}, 2)},
+            {{0, -2160, 1920, 1080}, {0, 0, 1920, 1080}, {0, -1080, 2160, 1080}}},
     };
     for (Case &c : cases) {
         coords::arrange(c.screens);
