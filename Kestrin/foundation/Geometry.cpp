@@ -1,5 +1,6 @@
 #include "Kestrin/foundation/Geometry.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <bit>
