@@ -133,6 +133,13 @@ void boxBlur(std::vector<std::uint8_t> &pixels, int width, int height, double si
     }
 }
 
+// Clearing with QImage::fill hands large images to the toolkit's thread pool; for a frame this
+// size waking the pool costs more than the clearing itself.
+void clear(QImage &image)
+{
+    std::memset(image.bits(), 0, std::size_t(image.sizeInBytes()));
+}
+
 QByteArray keyOf(std::initializer_list<double> values)
 {
     QByteArray key;
@@ -338,8 +345,8 @@ void CursorView::magnifyingChanged(bool value)
     if (m_magnifyingWriter)
         m_magnifyingWriter(false);
     if (m_env.notifications)
-        m_env.notifications->post(kPresentSettingsNotification,
-            QVariant::fromValue(PrimaryTabIdentifier::magnifier));
+        m_env.notifications->post(
+            kPresentSettingsNotification, QVariant::fromValue(PrimaryTabIdentifier::magnifier));
     if (m_env.scheduler && m_env.notifications) {
         platform::NotificationCenter *center = m_env.notifications;
         m_env.scheduler->after(
@@ -730,7 +737,7 @@ QImage CursorView::frameImage(qreal devicePixelRatio)
         m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_frame.setDevicePixelRatio(devicePixelRatio);
     }
-    m_frame.fill(Qt::transparent);
+    clear(m_frame);
     m_dirty = false;
     const auto sc = scene(QSizeF(size()));
     if (pixels.isEmpty() || !sc)
@@ -766,7 +773,7 @@ QImage CursorView::frameImage(qreal devicePixelRatio)
             m_decorations = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             m_decorations.setDevicePixelRatio(devicePixelRatio);
         }
-        m_decorations.fill(Qt::transparent);
+        clear(m_decorations);
         QPainter painter(&m_decorations);
         paintDecorations(painter, *sc);
         m_decorationsDirty = false;
