@@ -47,6 +47,7 @@
 #include "platform/qt/QtStatusItem.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QDBusConnection>
 #include <QEvent>
 #include <QLayout>
@@ -419,6 +420,9 @@ int runApplication(int argc, char **argv)
     if (wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    // Debug lines are for whoever asks for them (QT_LOGGING_RULES, which takes precedence), not
+    // for every session's journal.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(platform::buildinfo::kName));
     QApplication::setDesktopFileName(QString::fromUtf8(platform::buildinfo::kAppId));
