@@ -48,6 +48,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QDBusConnection>
 #include <QEvent>
 #include <QLayout>
@@ -300,6 +301,9 @@ void CursorApp::showSettingsWindow()
             std::vector {WindowButton::close}, false, false, false, std::nullopt);
         kestrin::CenteredWindowOrigin::attach(
             m_settingsWindow, *m_screens, double(SettingsView::kWidth), std::nullopt, false);
+        // Its height depends on the screen: size it for the screen it opens on before centring.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            m_settingsWindow->setAvailableWindowSpaceOnScreen(QRectF(screen->availableGeometry()));
         centreOnFirstShow(m_settingsWindow);
     }
     m_settingsWindow->present();

@@ -1,5 +1,7 @@
 #include "app/src/SettingsView.h"
 
+#include "Kestrin/foundation/Geometry.h"
+
 #include "app/src/SettingsAppearanceView.h"
 #include "app/src/SettingsBehaviorView.h"
 #include "app/src/SettingsController.h"
@@ -157,9 +159,24 @@ void SettingsView::setAvailableWindowSpaceOnScreen(const QRectF &rect)
 {
     if (rect.isEmpty())
         return; // no screen: keep the last one
-    m_available = rect;
+    // The scroll rule leaves chromeHeight + 310 points to what surrounds the scroll area. Our
+    // chrome (menu bar, tab bar, the window manager's frame) is taller than the chrome that
+    // constant stands for, so the difference comes off the usable height; otherwise a tall form
+    // pushes the window past the bottom of the screen.
+    QRectF available = rect;
+    if (SettingsTabView *page = currentTab(); page && page->scrollArea()) {
+        const double decoration = std::max(0, frameGeometry().height() - geometry().height());
+        const double aroundPage = std::max(0, sizeHint().height() - m_stack->height());
+        const double aroundScroll
+            = std::max(0, page->sizeHint().height() - page->scrollArea()->height());
+        const double extra = decoration + aroundPage + aroundScroll
+                             - SettingsTabView::kReservedHeight - kestrin::Geometry::chromeHeight;
+        if (extra > 0)
+            available.setHeight(std::max(0.0, rect.height() - extra));
+    }
+    m_available = available;
     for (const auto &entry : kPrimaryTabs)
-        tab(entry.tab)->setAvailableWindowSpace(rect);
+        tab(entry.tab)->setAvailableWindowSpace(available);
     fitToCurrentTab();
 }
 
