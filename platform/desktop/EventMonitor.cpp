@@ -104,18 +104,8 @@ std::unique_ptr<EventMonitor> makeEventMonitor(Screens *screens)
         QObject::connect(screens, &Screens::screensChanged, screens,
             [cache, screens] { *cache = screens->screens(); });
         monitor->setQtToGlobal([cache](QPointF qtGlobal) {
-            // Qt's positions are device-independent; root pixels scale with each screen.
-            double scale = 1.0;
-            for (const Screen &screen : *cache) {
-                const double r = screen.backingScaleFactor > 0 ? screen.backingScaleFactor : 1.0;
-                if (QRectF(QPointF(screen.pixelGeometry.topLeft()) / r,
-                        QSizeF(screen.pixelGeometry.size()) / r)
-                        .contains(qtGlobal)) {
-                    scale = r;
-                    break;
-                }
-            }
-            return screencoords::pointFromPixel(*cache, qtGlobal * scale);
+            // Read afresh: the toolkit may rescale a screen before the service reports it.
+            return screencoords::pointFromToolkit(*cache, screencoords::toolkitScreens(), qtGlobal);
         });
     }
     return monitor;

@@ -8,19 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-// The toolkit keeps a screen's top-left in device pixels and scales only its size.
-QRect nativeRect(const QScreen *screen, const QRect &logical)
-{
-    const qreal dpr = screen->devicePixelRatio();
-    const QPoint origin = screen->geometry().topLeft();
-    const QPointF offset = QPointF(logical.topLeft() - origin) * dpr;
-    return QRect(origin + offset.toPoint(), (QSizeF(logical.size()) * dpr).toSize());
-}
-
-} // namespace
-
 NullScreens::NullScreens(QObject *parent) : Screens(parent)
 {
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
@@ -58,8 +45,9 @@ std::vector<Screen> NullScreens::screens() const
         s.displayId = position;
         s.outputName = q->name();
         s.uuid = screenUuidFromName(q->name());
-        s.pixelGeometry = nativeRect(q, q->geometry());
-        s.visiblePixelGeometry = nativeRect(q, q->availableGeometry());
+        const screencoords::ToolkitScreen toolkit = screencoords::toolkitScreen(q);
+        s.pixelGeometry = toolkit.rootPixelGeometry();
+        s.visiblePixelGeometry = toolkit.rootPixelsFrom(QRectF(q->availableGeometry())).toRect();
         s.backingScaleFactor = q->devicePixelRatio();
         if (q->refreshRate() > 0)
             s.refreshRate = q->refreshRate();
@@ -78,14 +66,11 @@ std::optional<QPointF> NullScreens::pointerLocation() const
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return std::nullopt;
-    const QPoint logical = QCursor::pos();
-    QScreen *q = QGuiApplication::screenAt(logical);
-    if (!q)
-        q = QGuiApplication::primaryScreen();
-    if (!q)
+    const auto toolkit = screencoords::toolkitScreens();
+    if (toolkit.empty())
         return std::nullopt;
-    const QRect pixel = nativeRect(q, QRect(logical, QSize(1, 1)));
-    return screencoords::pointFromPixel(screens(), QPointF(pixel.topLeft()));
+    const QPointF pixel = screencoords::rootPixelFromToolkit(toolkit, QCursor::pos());
+    return screencoords::pointFromPixel(screens(), pixel);
 }
 
 } // namespace platform

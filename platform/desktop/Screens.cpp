@@ -1,5 +1,8 @@
 #include "platform/desktop/Screens.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -216,6 +219,117 @@ QRectF pixelsFromRect(const std::vector<Screen> &screens, const QRectF &points)
     const qreal top = s->pixelGeometry.y()
         + (s->frame.y() + s->frame.height() - (points.y() + points.height())) * scale;
     return {left, top, points.width() * scale, points.height() * scale};
+}
+
+namespace {
+
+qreal ratioOf(const ToolkitScreen &s)
+{
+    return s.devicePixelRatio > 0 ? s.devicePixelRatio : 1.0;
+}
+
+template<typename Area>
+const ToolkitScreen *toolkitScreenAt(
+    const std::vector<ToolkitScreen> &screens, QPointF position, Area area)
+{
+    const ToolkitScreen *nearest = nullptr;
+    qreal best = std::numeric_limits<qreal>::max();
+    for (const ToolkitScreen &s : screens) {
+        const QRect r = area(s);
+        if (pixelsHold(r, position))
+            return &s;
+        const qreal d = distanceSquared(r.x(), r.y(), r.width(), r.height(), position);
+        if (d < best) {
+            best = d;
+            nearest = &s;
+        }
+    }
+    return nearest;
+}
+
+const ToolkitScreen *holdingToolkit(const std::vector<ToolkitScreen> &screens, QPointF toolkit)
+{
+    return toolkitScreenAt(screens, toolkit, [](const ToolkitScreen &s) { return s.geometry; });
+}
+
+const ToolkitScreen *holdingRootPixel(const std::vector<ToolkitScreen> &screens, QPointF pixel)
+{
+    return toolkitScreenAt(
+        screens, pixel, [](const ToolkitScreen &s) { return s.rootPixelGeometry(); });
+}
+
+} // namespace
+
+QRect ToolkitScreen::rootPixelGeometry() const
+{
+    return QRect(geometry.topLeft(), (QSizeF(geometry.size()) * ratioOf(*this)).toSize());
+}
+
+QPointF ToolkitScreen::rootPixelFrom(QPointF toolkit) const
+{
+    const QPointF origin = geometry.topLeft();
+    return origin + (toolkit - origin) * ratioOf(*this);
+}
+
+QPointF ToolkitScreen::toolkitFrom(QPointF rootPixel) const
+{
+    const QPointF origin = geometry.topLeft();
+    return origin + (rootPixel - origin) / ratioOf(*this);
+}
+
+QRectF ToolkitScreen::rootPixelsFrom(const QRectF &toolkit) const
+{
+    return QRectF(rootPixelFrom(toolkit.topLeft()), toolkit.size() * ratioOf(*this));
+}
+
+QRectF ToolkitScreen::toolkitFrom(const QRectF &rootPixels) const
+{
+    return QRectF(toolkitFrom(rootPixels.topLeft()), rootPixels.size() / ratioOf(*this));
+}
+
+ToolkitScreen toolkitScreen(const QScreen *screen)
+{
+    return {screen->geometry(), screen->devicePixelRatio()};
+}
+
+std::vector<ToolkitScreen> toolkitScreens()
+{
+    std::vector<ToolkitScreen> result;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return result;
+    for (const QScreen *s : QGuiApplication::screens())
+        result.push_back(toolkitScreen(s));
+    return result;
+}
+
+QPointF rootPixelFromToolkit(const std::vector<ToolkitScreen> &screens, QPointF toolkit)
+{
+    const ToolkitScreen *s = holdingToolkit(screens, toolkit);
+    return s ? s->rootPixelFrom(toolkit) : toolkit;
+}
+
+QPointF toolkitFromRootPixel(const std::vector<ToolkitScreen> &screens, QPointF rootPixel)
+{
+    const ToolkitScreen *s = holdingRootPixel(screens, rootPixel);
+    return s ? s->toolkitFrom(rootPixel) : rootPixel;
+}
+
+QRectF rootPixelsFromToolkit(const std::vector<ToolkitScreen> &screens, const QRectF &toolkit)
+{
+    const ToolkitScreen *s = holdingToolkit(screens, toolkit.center());
+    return s ? s->rootPixelsFrom(toolkit) : toolkit;
+}
+
+QRectF toolkitFromRootPixels(const std::vector<ToolkitScreen> &screens, const QRectF &rootPixels)
+{
+    const ToolkitScreen *s = holdingRootPixel(screens, rootPixels.center());
+    return s ? s->toolkitFrom(rootPixels) : rootPixels;
+}
+
+QPointF pointFromToolkit(const std::vector<Screen> &screens,
+    const std::vector<ToolkitScreen> &toolkit, QPointF toolkitPosition)
+{
+    return pointFromPixel(screens, rootPixelFromToolkit(toolkit, toolkitPosition));
 }
 
 } // namespace screencoords

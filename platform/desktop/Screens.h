@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class QScreen;
+
 namespace platform {
 
 // One display as the models see it. Global geometry is in points with the origin at the bottom
@@ -75,6 +77,40 @@ QPointF pixelFromPoint(const std::vector<Screen> &screens, QPointF point);
 // Rectangles go through the screen holding their centre.
 QRectF rectFromPixels(const std::vector<Screen> &screens, const QRectF &rootPixels);
 QRectF pixelsFromRect(const std::vector<Screen> &screens, const QRectF &points);
+
+// One screen as the toolkit sees it. The toolkit keeps each screen's top-left corner in root
+// pixels and divides only sizes and distances from that corner by the screen's device pixel
+// ratio, so its coordinates can have gaps or overlaps between screens of different scales.
+struct ToolkitScreen
+{
+    QRect geometry; // QScreen::geometry()
+    qreal devicePixelRatio = 1.0;
+
+    QRect rootPixelGeometry() const;
+    QPointF rootPixelFrom(QPointF toolkit) const;
+    QPointF toolkitFrom(QPointF rootPixel) const;
+    QRectF rootPixelsFrom(const QRectF &toolkit) const;
+    QRectF toolkitFrom(const QRectF &rootPixels) const;
+
+    bool operator==(const ToolkitScreen &) const = default;
+};
+
+ToolkitScreen toolkitScreen(const QScreen *screen);
+// The application's screens now; empty without a GUI application.
+std::vector<ToolkitScreen> toolkitScreens();
+
+// The one mapping between toolkit positions and root pixels. A position goes through the
+// screen holding it (the nearest one outside all of them), a rectangle through the screen
+// holding its centre, as the toolkit picks a window's screen. Identity for an empty list.
+QPointF rootPixelFromToolkit(const std::vector<ToolkitScreen> &screens, QPointF toolkit);
+QPointF toolkitFromRootPixel(const std::vector<ToolkitScreen> &screens, QPointF rootPixel);
+QRectF rootPixelsFromToolkit(const std::vector<ToolkitScreen> &screens, const QRectF &toolkit);
+QRectF toolkitFromRootPixels(const std::vector<ToolkitScreen> &screens, const QRectF &rootPixels);
+
+// A toolkit position as a global point: to root pixels through the toolkit's screens, then to
+// points through the screens service's list.
+QPointF pointFromToolkit(const std::vector<Screen> &screens,
+    const std::vector<ToolkitScreen> &toolkit, QPointF toolkitPosition);
 
 } // namespace screencoords
 

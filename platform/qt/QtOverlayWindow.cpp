@@ -118,23 +118,6 @@ private:
     QImage m_cache;
 };
 
-namespace {
-
-// Qt places each screen at its native top left and scales what lies inside it.
-QPoint logicalFromRootPixel(QPoint pixel)
-{
-    for (QScreen *screen : QGuiApplication::screens()) {
-        const qreal ratio = screen->devicePixelRatio();
-        const QPoint origin = screen->geometry().topLeft();
-        const QRect native(origin, (QSizeF(screen->geometry().size()) * ratio).toSize());
-        if (native.contains(pixel))
-            return origin + ((pixel - origin) / ratio);
-    }
-    return pixel;
-}
-
-} // namespace
-
 QtOverlayWindow::QtOverlayWindow(const Screens *screens, Scheduler *scheduler, QObject *parent)
     : OverlayWindow(parent), m_screens(screens), m_scheduler(scheduler), m_host(new OverlayHost)
 {
@@ -178,7 +161,7 @@ bool QtOverlayWindow::show(const QRectF &globalFrame)
         return true;
     }
     m_host->resize(m_frame.size().toSize());
-    m_host->move(logicalFromRootPixel(pixelFrame(m_frame).topLeft()));
+    m_host->move(toolkitOrigin(pixelFrame(m_frame)));
     refreshMask();
     m_host->show();
     if (!afterMap()) {
@@ -224,7 +207,7 @@ void QtOverlayWindow::applyGeometry(bool resize)
     if (m_shown)
         moveNative(pixelFrame(m_frame).topLeft());
     else
-        m_host->move(logicalFromRootPixel(pixelFrame(m_frame).topLeft()));
+        m_host->move(toolkitOrigin(pixelFrame(m_frame)));
 }
 
 void QtOverlayWindow::setContentWidget(QWidget *widget)
@@ -296,7 +279,15 @@ WId QtOverlayWindow::nativeWindow() const
 
 void QtOverlayWindow::moveNative(QPoint rootPixel)
 {
-    m_host->move(logicalFromRootPixel(rootPixel));
+    m_host->move(toolkitOrigin(QRect(rootPixel, pixelFrame(m_frame).size())));
+}
+
+QPoint QtOverlayWindow::toolkitOrigin(const QRect &rootPixels)
+{
+    // The toolkit places a window through the screen holding its centre, so the whole frame goes.
+    return screencoords::toolkitFromRootPixels(screencoords::toolkitScreens(), QRectF(rootPixels))
+        .topLeft()
+        .toPoint();
 }
 
 void QtOverlayWindow::applyMask(const QRegion &mask)

@@ -63,6 +63,8 @@ protected:
     Scheduler *scheduler() const { return m_scheduler; }
     // The frame in root pixels (top left, size), through the screens service.
     QRect pixelFrame(const QRectF &globalFrame) const;
+    // Where the toolkit must place a window to cover these root pixels.
+    static QPoint toolkitOrigin(const QRect &rootPixels);
 
 private:
     void applyGeometry(bool resize);

@@ -198,6 +198,79 @@ TEST(ScreenCoordinates, VisibleFrameLeavesOutPanels)
     EXPECT_EQ(screens[0].visibleFrame, QRectF(0, 43, 1920, 1010));
 }
 
+TEST(ToolkitCoordinates, PositionsGoThroughTheScreenHoldingThem)
+{
+    using coords::ToolkitScreen;
+    struct Case
+    {
+        const char *what;
+        std::vector<ToolkitScreen> screens;
+        QPointF toolkit;
+        QPointF rootPixel;
+    } cases[] = {
+        {"one screen", {{{0, 0, 1920, 1080}, 1}}, {100, 200}, {100, 200}},
+        // Side by side, scale 1 then 2: the second starts at root pixel 1920 and is 3840 wide.
+        {"left screen at scale 1", {{{0, 0, 1920, 1080}, 1}, {{1920, 0, 1920, 1080}, 2}},
+            {1919, 1079}, {1919, 1079}},
+        {"boundary into the scale-2 screen", {{{0, 0, 1920, 1080}, 1}, {{1920, 0, 1920, 1080}, 2}},
+            {1920, 0}, {1920, 0}},
+        {"on the scale-2 screen", {{{0, 0, 1920, 1080}, 1}, {{1920, 0, 1920, 1080}, 2}}, {2000, 50},
+            {2080, 100}},
+        {"far corner of the scale-2 screen", {{{0, 0, 1920, 1080}, 1}, {{1920, 0, 1920, 1080}, 2}},
+            {3839.5, 1079.5}, {5759, 2159}},
+        // The primary right of a scale-2 screen: toolkit positions leave a gap from 1920 to 3840.
+        {"on the scale-2 screen left of the primary",
+            {{{3840, 0, 1920, 1080}, 1}, {{0, 0, 1920, 1080}, 2}}, {100, 50}, {200, 100}},
+        {"on the primary right of a scale-2 screen",
+            {{{3840, 0, 1920, 1080}, 1}, {{0, 0, 1920, 1080}, 2}}, {3940, 50}, {3940, 50}},
+        {"boundary into the primary right of a scale-2 screen",
+            {{{3840, 0, 1920, 1080}, 1}, {{0, 0, 1920, 1080}, 2}}, {3840, 0}, {3840, 0}},
+        {"last pixel of the scale-2 screen left of the primary",
+            {{{3840, 0, 1920, 1080}, 1}, {{0, 0, 1920, 1080}, 2}}, {1919.5, 1079.5}, {3839, 2159}},
+        // The primary below a scale-2 screen 2560×1600 pixels large.
+        {"on the scale-2 screen above the primary",
+            {{{0, 1600, 1920, 1080}, 1}, {{0, 0, 1280, 800}, 2}}, {100, 100}, {200, 200}},
+        {"on the primary below a scale-2 screen",
+            {{{0, 1600, 1920, 1080}, 1}, {{0, 0, 1280, 800}, 2}}, {100, 1700}, {100, 1700}},
+        {"boundary into the primary below a scale-2 screen",
+            {{{0, 1600, 1920, 1080}, 1}, {{0, 0, 1280, 800}, 2}}, {0, 1600}, {0, 1600}},
+        {"last row of the scale-2 screen above the primary",
+            {{{0, 1600, 1920, 1080}, 1}, {{0, 0, 1280, 800}, 2}}, {1279.5, 799.5}, {2559, 1599}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(coords::rootPixelFromToolkit(c.screens, c.toolkit), c.rootPixel) << c.what;
+        EXPECT_EQ(coords::toolkitFromRootPixel(c.screens, c.rootPixel), c.toolkit) << c.what;
+    }
+    EXPECT_EQ(coords::rootPixelFromToolkit({}, {3, 4}), QPointF(3, 4));
+    EXPECT_EQ(coords::toolkitFromRootPixel({}, {3, 4}), QPointF(3, 4));
+}
+
+TEST(ToolkitCoordinates, RectanglesGoThroughTheScreenHoldingTheirCentre)
+{
+    const std::vector<coords::ToolkitScreen> screens
+        = {{{0, 0, 1920, 1080}, 1}, {{1920, 0, 1920, 1080}, 2}};
+    EXPECT_EQ(screens[1].rootPixelGeometry(), QRect(1920, 0, 3840, 2160));
+    // Top-left on the scale-1 screen, centre on the scale-2 one: the toolkit scales it all.
+    const QRectF straddling(1900, 0, 100, 100);
+    EXPECT_EQ(coords::rootPixelsFromToolkit(screens, straddling), QRectF(1880, 0, 200, 200));
+    EXPECT_EQ(coords::toolkitFromRootPixels(screens, QRectF(1880, 0, 200, 200)), straddling);
+    EXPECT_EQ(
+        coords::rootPixelsFromToolkit(screens, QRectF(10, 20, 30, 40)), QRectF(10, 20, 30, 40));
+}
+
+TEST(ToolkitCoordinates, ToolkitPositionsBecomeGlobalPointsOnEveryScreen)
+{
+    // A scale-2 screen right of a scale-1 primary: the toolkit puts it at 1920, not at 960.
+    std::vector<Screen> screens
+        = {pixels("P", {0, 0, 1920, 1080}, 1, true), pixels("R", {1920, 0, 3840, 2160}, 2)};
+    coords::arrange(screens);
+    const std::vector<coords::ToolkitScreen> toolkit
+        = {{{0, 0, 1920, 1080}, 1}, {{1920, 0, 1920, 1080}, 2}};
+    EXPECT_EQ(coords::pointFromToolkit(screens, toolkit, {100, 80}), QPointF(100, 1000));
+    EXPECT_EQ(coords::pointFromToolkit(screens, toolkit, {2000, 50}), QPointF(2000, 1030));
+    EXPECT_EQ(coords::pointFromToolkit(screens, toolkit, {1920, 0}), QPointF(1920, 1080));
+}
+
 TEST(Screens, LookupsOnTheFake)
 {
     FakeScreens fake;
