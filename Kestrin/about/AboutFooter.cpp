@@ -6,6 +6,7 @@
 
 #include "platform/Animation.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -72,6 +73,16 @@ QSize AboutFooter::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     return QSize(200, int(std::ceil(std::max(metrics.height(), kMaxLogoHeight))) + 2);
+}
+
+void AboutFooter::changeEvent(QEvent *event)
+{
+    // The desktop switched its appearance or reduce motion while the footer is shown.
+    if (event->type() == QEvent::ThemeChange) {
+        m_environment = m_environment.followingDesktop();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void AboutFooter::enterEvent(QEnterEvent *event)

@@ -51,9 +51,6 @@ AboutView::AboutView(std::optional<QImage> appIcon, std::optional<QImage> appIco
 {
     setObjectName(QStringLiteral("AboutView"));
     setFixedWidth(kWidth);
-    auto color = [&](const char *name) {
-        return DynamicColor::named(QString::fromLatin1(name)).resolve(environment.appearance());
-    };
 
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +72,7 @@ AboutView::AboutView(std::optional<QImage> appIcon, std::optional<QImage> appIco
 
     if (claim) {
         auto *claimLabel = new QLabel(lower);
+        m_claim = claimLabel;
         claimLabel->setObjectName(QStringLiteral("claim"));
         claimLabel->setTextFormat(Qt::PlainText);
         claimLabel->setText(*claim);
@@ -84,9 +82,6 @@ AboutView::AboutView(std::optional<QImage> appIcon, std::optional<QImage> appIco
         font.setPointSizeF(font.pointSizeF() * 16.0 / 13.0);
         font.setWeight(QFont::Normal);
         claimLabel->setFont(font);
-        QPalette palette = claimLabel->palette();
-        palette.setColor(QPalette::WindowText, color("readingTextTertiary"));
-        claimLabel->setPalette(palette);
         claimLabel->setContentsMargins(16, 20, 16, 6);
         column->addWidget(claimLabel);
     }
@@ -138,10 +133,33 @@ AboutView::AboutView(std::optional<QImage> appIcon, std::optional<QImage> appIco
         m_titleButton->raise();
     }
 
+    applyEnvironment();
+
     windowConfiguration(this, false, std::vector<WindowButton> {WindowButton::close},
         std::vector<WindowButton> {WindowButton::close}, true, false, false, std::nullopt);
     if (screens)
         CenteredWindowOrigin::attach(this, *screens, kWidth, std::nullopt, true);
+}
+
+// The header, footer and sheet follow the desktop on their own; the claim is this view's.
+void AboutView::applyEnvironment()
+{
+    if (!m_claim)
+        return;
+    QPalette palette = m_claim->palette();
+    palette.setColor(QPalette::WindowText,
+        DynamicColor::named(QStringLiteral("readingTextTertiary"))
+            .resolve(m_environment.appearance()));
+    m_claim->setPalette(palette);
+}
+
+void AboutView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ThemeChange) {
+        m_environment = m_environment.followingDesktop();
+        applyEnvironment();
+    }
+    QWidget::changeEvent(event);
 }
 
 AboutView::~AboutView() = default;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -103,15 +104,18 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QPushButton *makeContentButton(const ButtonConfig &config, QWidget *parent);
     void placeTitleButton();
+    void applyEnvironment();
 
     std::optional<AcknowledgementsConfig> m_acknowledgementConfig;
     std::optional<ButtonConfig> m_titleBarButtonConfig;
     ViewEnvironment m_environment;
     AppIconAndNameHeader *m_header = nullptr;
+    QLabel *m_claim = nullptr;
     QToolButton *m_titleButton = nullptr;
     platform::AnimatedReal *m_titleButtonOpacity = nullptr; // null without the button
     bool m_titleButtonHovering = false;

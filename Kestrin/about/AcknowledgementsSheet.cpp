@@ -4,6 +4,7 @@
 #include "Kestrin/foundation/ImageCatalog.h"
 #include "Kestrin/foundation/NamedColor.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -19,10 +20,15 @@ namespace {
 class SheetDivider final : public QWidget
 {
 public:
-    SheetDivider(QColor color, QWidget *parent) : QWidget(parent), m_color(color)
+    explicit SheetDivider(QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("divider"));
         setFixedHeight(1);
+    }
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
     }
 
 protected:
@@ -42,14 +48,11 @@ int AcknowledgementsSheet::textAreaHeight(int contentHeight)
 AcknowledgementsSheet::AcknowledgementsSheet(
     const std::optional<AboutView::AcknowledgementsConfig> &config,
     const ViewEnvironment &environment, QWidget *parent)
-    : QDialog(parent, Qt::Sheet)
+    : QDialog(parent, Qt::Sheet), m_environment(environment)
 {
     setObjectName(QStringLiteral("AcknowledgementsSheet"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(kWidth);
-    auto color = [&](const char *name) {
-        return DynamicColor::named(QString::fromLatin1(name)).resolve(environment.appearance());
-    };
 
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -80,9 +83,7 @@ AcknowledgementsSheet::AcknowledgementsSheet(
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->setContentsMargins(18, 0, 18, 0);
         text->setFont(AppStyle::baseFont(AppStyle::BaseFont::body));
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, color("readingTextSecondary"));
-        text->setPalette(palette);
+        m_text = text;
 
         m_textArea = new QScrollArea(this);
         m_textArea->setObjectName(QStringLiteral("textArea"));
@@ -101,7 +102,8 @@ AcknowledgementsSheet::AcknowledgementsSheet(
     auto *closeArea = new QVBoxLayout;
     closeArea->setContentsMargins(0, 0, 0, 0);
     closeArea->setSpacing(0);
-    closeArea->addWidget(new SheetDivider(color("backgroundContainerStroke"), this));
+    m_divider = new SheetDivider(this);
+    closeArea->addWidget(m_divider);
     m_closeButton = new QPushButton(this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     if (config) {
@@ -124,6 +126,30 @@ AcknowledgementsSheet::AcknowledgementsSheet(
     buttonRow->addStretch(1);
     closeArea->addLayout(buttonRow);
     stack->addLayout(closeArea);
+    applyEnvironment();
+}
+
+void AcknowledgementsSheet::applyEnvironment()
+{
+    auto color = [this](const char *name) {
+        return DynamicColor::named(QString::fromLatin1(name)).resolve(m_environment.appearance());
+    };
+    if (m_text) {
+        QPalette palette = m_text->palette();
+        palette.setColor(QPalette::WindowText, color("readingTextSecondary"));
+        m_text->setPalette(palette);
+    }
+    static_cast<SheetDivider *>(m_divider)->setColor(color("backgroundContainerStroke"));
+}
+
+void AcknowledgementsSheet::changeEvent(QEvent *event)
+{
+    // The desktop switched its appearance while the sheet is open.
+    if (event->type() == QEvent::ThemeChange) {
+        m_environment = m_environment.followingDesktop();
+        applyEnvironment();
+    }
+    QDialog::changeEvent(event);
 }
 
 } // namespace kestrin

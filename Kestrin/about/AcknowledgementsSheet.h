@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QLabel;
 class QPushButton;
 class QScrollArea;
 
@@ -31,7 +32,15 @@ public:
     // The text's own height clamped to the area's limits.
     static int textAreaHeight(int contentHeight);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyEnvironment();
+
+    ViewEnvironment m_environment;
+    QLabel *m_text = nullptr;
+    QWidget *m_divider = nullptr;
     QScrollArea *m_textArea = nullptr;
     QPushButton *m_closeButton = nullptr;
 };

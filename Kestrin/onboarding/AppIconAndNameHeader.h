@@ -91,47 +91,65 @@ public:
     const Texts &visibleTexts() const { return m_texts; }
     const ViewEnvironment &environment() const { return m_environment; }
 
-    // Rebuilds everything that depends on the colour scheme, contrast or motion setting.
+    // Restyles everything that depends on the colour scheme, contrast or motion setting. The
+    // icon is kept, so that a change while the header is shown does not replay its entrance.
     void setEnvironment(const ViewEnvironment &environment)
     {
         m_environment = environment;
-        delete m_backdrop;
-        delete m_patternLayer;
-        delete m_content;
         const bool dark = environment.isDark();
-        m_backdrop = new VisualEffectView(VisualEffectView::BlendingMode::withinWindow,
-            dark ? VisualEffectView::Material::sidebar
-                 : VisualEffectView::Material::windowBackground,
-            std::nullopt, std::nullopt,
-            dark ? VisualEffectView::DepthStyle::lighten : VisualEffectView::DepthStyle::neutral,
-            dark ? VisualEffectView::DepthLevel::primary1 : VisualEffectView::DepthLevel::neutral,
-            this);
-        m_patternLayer = new PatternLayer(pattern(environment), dark, this);
-        m_content = buildContent();
-        for (QWidget *layer : {static_cast<QWidget *>(m_backdrop), m_patternLayer, m_content}) {
-            layer->setGeometry(rect());
-            layer->show();
+        if (!m_backdrop) {
+            m_backdrop = new VisualEffectView(VisualEffectView::BlendingMode::withinWindow,
+                VisualEffectView::Material::windowBackground, std::nullopt, std::nullopt,
+                VisualEffectView::DepthStyle::neutral, VisualEffectView::DepthLevel::neutral, this);
+            m_patternLayer = new PatternLayer(this);
+            m_content = buildContent();
+            for (QWidget *layer : {static_cast<QWidget *>(m_backdrop),
+                     static_cast<QWidget *>(m_patternLayer), m_content}) {
+                layer->setGeometry(rect());
+                layer->show();
+            }
         }
+        m_backdrop->setMaterial(dark ? VisualEffectView::Material::sidebar
+                                     : VisualEffectView::Material::windowBackground);
+        m_backdrop->setDepth(
+            dark ? VisualEffectView::DepthStyle::lighten : VisualEffectView::DepthStyle::neutral,
+            dark ? VisualEffectView::DepthLevel::primary1 : VisualEffectView::DepthLevel::neutral);
+        m_patternLayer->setPattern(pattern(environment), dark);
+        styleContent();
     }
 
 protected:
     void resizeEvent(QResizeEvent *) override
     {
-        for (QWidget *layer : {static_cast<QWidget *>(m_backdrop), m_patternLayer, m_content})
+        for (QWidget *layer :
+            {static_cast<QWidget *>(m_backdrop), static_cast<QWidget *>(m_patternLayer), m_content})
             layer->setGeometry(rect());
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        // The desktop switched its appearance or accessibility settings while it is shown.
+        if (event->type() == QEvent::ThemeChange)
+            setEnvironment(m_environment.followingDesktop());
+        QWidget::changeEvent(event);
     }
 
 private:
     class PatternLayer final : public QWidget
     {
     public:
-        PatternLayer(Pattern pattern, bool dark, QWidget *parent)
-            : QWidget(parent), m_pattern(pattern), m_dark(dark)
+        explicit PatternLayer(QWidget *parent) : QWidget(parent)
         {
             setObjectName(QStringLiteral("dotPattern"));
             setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         Pattern pattern() const { return m_pattern; }
+        void setPattern(Pattern pattern, bool dark)
+        {
+            m_pattern = pattern;
+            m_dark = dark;
+            update();
+        }
 
     protected:
         void paintEvent(QPaintEvent *) override
@@ -161,23 +179,38 @@ private:
         }
 
     private:
-        Pattern m_pattern;
-        bool m_dark;
+        Pattern m_pattern = Pattern::none;
+        bool m_dark = false;
     };
 
-    QLabel *label(
-        const QString &name, const QString &text, const QFont &font, QColor color, QWidget *parent)
+    static QLabel *label(
+        const QString &name, const QString &text, const QFont &font, QWidget *parent)
     {
         auto *l = new QLabel(parent);
         l->setObjectName(name);
         l->setTextFormat(Qt::PlainText);
         l->setText(text);
         l->setFont(font);
-        QPalette palette = l->palette();
-        palette.setColor(QPalette::WindowText, color);
-        l->setPalette(palette);
         l->setAlignment(Qt::AlignCenter);
         return l;
+    }
+
+    static void setTextColor(QLabel *label, const QColor &color)
+    {
+        if (!label)
+            return;
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+
+    static void setTracking(QLabel *label, double spacing)
+    {
+        if (!label)
+            return;
+        QFont font = label->font();
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        label->setFont(font);
     }
 
     QColor namedColor(const char *name) const
@@ -185,19 +218,18 @@ private:
         return DynamicColor::named(QString::fromLatin1(name)).resolve(m_environment.appearance());
     }
 
-    QGraphicsDropShadowEffect *textShadow(QWidget *parent) const
+    static QGraphicsDropShadowEffect *textShadow(QWidget *parent)
     {
         auto *shadow = new QGraphicsDropShadowEffect(parent);
         shadow->setOffset(0, 0);
         shadow->setBlurRadius(4);
-        shadow->setColor(VisualEffectView::materialColor(
-            VisualEffectView::Material::windowBackground, m_environment.isDark()));
+        parent->setGraphicsEffect(shadow);
         return shadow;
     }
 
+    // The widgets; their colours and tracking come from styleContent().
     QWidget *buildContent()
     {
-        const bool dark = m_environment.isDark();
         auto *content = new QWidget(this);
         content->setObjectName(QStringLiteral("headerContent"));
         auto *column = new QVBoxLayout(content);
@@ -205,24 +237,20 @@ private:
         column->setSpacing(2);
         column->addStretch(1);
 
-        auto *icon
+        m_icon
             = new FlippableAppIcon(m_appIcon, m_appIconBackside, kIconLength, &m_animator, content);
-        icon->setObjectName(QStringLiteral("appIcon"));
-        icon->setReduceMotion(m_environment.reduceMotion);
+        m_icon->setObjectName(QStringLiteral("appIcon"));
         auto *iconBox = new QVBoxLayout;
         iconBox->setContentsMargins(0, 0, 0, 5);
-        iconBox->addWidget(icon, 0, Qt::AlignHCenter);
+        iconBox->addWidget(m_icon, 0, Qt::AlignHCenter);
         column->addLayout(iconBox);
 
         if (m_texts.caption) {
-            const AppStyle::TextStyle style
-                = AppStyle::textStyle(AppStyle::TextFormat::captionSmallCaps);
-            column->addWidget(label(QStringLiteral("caption"), *m_texts.caption, style.font,
-                                  style.color.resolve(m_environment.appearance()), content),
-                0, Qt::AlignHCenter);
+            m_caption = label(QStringLiteral("caption"), *m_texts.caption,
+                AppStyle::textStyle(AppStyle::TextFormat::captionSmallCaps).font, content);
+            column->addWidget(m_caption, 0, Qt::AlignHCenter);
         }
 
-        const QColor titleColor = namedColor("titleTextPrimary");
         auto *nameRow = new QWidget(content);
         nameRow->setObjectName(QStringLiteral("nameRow"));
         auto *nameLayout = new QHBoxLayout(nameRow);
@@ -230,21 +258,19 @@ private:
         nameLayout->setSpacing(4);
         QFont nameFont = AppStyle::baseFont(AppStyle::BaseFont::title28);
         nameFont.setWeight(QFont::Bold);
-        nameFont.setLetterSpacing(QFont::AbsoluteSpacing, dark ? 0.3 : -0.3);
-        nameLayout->addWidget(
-            label(QStringLiteral("appName"), m_texts.appName, nameFont, titleColor, nameRow));
+        m_name = label(QStringLiteral("appName"), m_texts.appName, nameFont, nameRow);
+        nameLayout->addWidget(m_name);
         if (m_texts.versionBesideName) {
             QFont versionFont = AppStyle::baseFont(AppStyle::BaseFont::title28);
             versionFont.setWeight(QFont::Normal);
-            versionFont.setLetterSpacing(QFont::AbsoluteSpacing, dark ? 0.2 : 0.0);
-            nameLayout->addWidget(label(QStringLiteral("appVersion"), *m_texts.versionBesideName,
-                versionFont, titleColor, nameRow));
+            m_versionBesideName = label(
+                QStringLiteral("appVersion"), *m_texts.versionBesideName, versionFont, nameRow);
+            nameLayout->addWidget(m_versionBesideName);
         }
-        nameRow->setGraphicsEffect(textShadow(nameRow));
+        m_nameShadow = textShadow(nameRow);
         column->addWidget(nameRow, 0, Qt::AlignHCenter);
 
         if (m_texts.buildText) {
-            const QColor lineColor = namedColor("readingTextSecondary");
             auto *line = new QWidget(content);
             line->setObjectName(QStringLiteral("versionLine"));
             auto *lineLayout = new QHBoxLayout(line);
@@ -254,30 +280,60 @@ private:
             if (m_texts.versionText) {
                 QFont semibold = body;
                 semibold.setWeight(QFont::DemiBold);
-                lineLayout->addWidget(label(QStringLiteral("versionText"), *m_texts.versionText,
-                    semibold, lineColor, line));
+                m_versionText
+                    = label(QStringLiteral("versionText"), *m_texts.versionText, semibold, line);
+                lineLayout->addWidget(m_versionText);
             }
-            QColor dimmer = lineColor;
-            dimmer.setAlphaF(lineColor.alphaF() * 0.76);
-            lineLayout->addWidget(
-                label(QStringLiteral("buildText"), *m_texts.buildText, body, dimmer, line));
-            line->setGraphicsEffect(textShadow(line));
+            m_buildText = label(QStringLiteral("buildText"), *m_texts.buildText, body, line);
+            lineLayout->addWidget(m_buildText);
+            m_lineShadow = textShadow(line);
             column->addWidget(line, 0, Qt::AlignHCenter);
         }
 
         column->addStretch(1);
-        auto *divider = new Divider(namedColor("backgroundContainerStroke"), content);
-        column->addWidget(divider);
+        m_divider = new Divider(content);
+        column->addWidget(m_divider);
         return content;
+    }
+
+    void styleContent()
+    {
+        const bool dark = m_environment.isDark();
+        m_icon->setReduceMotion(m_environment.reduceMotion);
+        setTextColor(m_caption,
+            AppStyle::textStyle(AppStyle::TextFormat::captionSmallCaps)
+                .color.resolve(m_environment.appearance()));
+        const QColor titleColor = namedColor("titleTextPrimary");
+        setTextColor(m_name, titleColor);
+        setTracking(m_name, dark ? 0.3 : -0.3);
+        setTextColor(m_versionBesideName, titleColor);
+        setTracking(m_versionBesideName, dark ? 0.2 : 0.0);
+        const QColor lineColor = namedColor("readingTextSecondary");
+        setTextColor(m_versionText, lineColor);
+        QColor dimmer = lineColor;
+        dimmer.setAlphaF(lineColor.alphaF() * 0.76);
+        setTextColor(m_buildText, dimmer);
+        const QColor halo
+            = VisualEffectView::materialColor(VisualEffectView::Material::windowBackground, dark);
+        for (QGraphicsDropShadowEffect *shadow : {m_nameShadow, m_lineShadow}) {
+            if (shadow)
+                shadow->setColor(halo);
+        }
+        m_divider->setColor(namedColor("backgroundContainerStroke"));
     }
 
     class Divider final : public QWidget
     {
     public:
-        Divider(QColor color, QWidget *parent) : QWidget(parent), m_color(color)
+        explicit Divider(QWidget *parent) : QWidget(parent)
         {
             setObjectName(QStringLiteral("divider"));
             setFixedHeight(1);
+        }
+        void setColor(const QColor &color)
+        {
+            m_color = color;
+            update();
         }
 
     protected:
@@ -292,9 +348,18 @@ private:
     std::optional<QImage> m_appIconBackside;
     Texts m_texts;
     ViewEnvironment m_environment;
-    QWidget *m_backdrop = nullptr;
-    QWidget *m_patternLayer = nullptr;
+    VisualEffectView *m_backdrop = nullptr;
+    PatternLayer *m_patternLayer = nullptr;
     QWidget *m_content = nullptr;
+    FlippableAppIcon *m_icon = nullptr;
+    QLabel *m_caption = nullptr;
+    QLabel *m_name = nullptr;
+    QLabel *m_versionBesideName = nullptr;
+    QLabel *m_versionText = nullptr;
+    QLabel *m_buildText = nullptr;
+    QGraphicsDropShadowEffect *m_nameShadow = nullptr;
+    QGraphicsDropShadowEffect *m_lineShadow = nullptr;
+    Divider *m_divider = nullptr;
 };
 
 } // namespace kestrin

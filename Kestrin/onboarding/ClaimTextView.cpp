@@ -19,6 +19,13 @@ ClaimTextView::ClaimTextView(
     setSizePolicy(policy);
 }
 
+void ClaimTextView::setColors(const QColor &claimColor, const QColor &textColor)
+{
+    m_claimColor = claimColor;
+    m_textColor = textColor;
+    update();
+}
+
 void ClaimTextView::prepare(QTextLayout &layout, const QString &text, int claimLength) const
 {
     layout.setText(text);

@@ -18,6 +18,8 @@ public:
     ClaimTextView(QString claim, QString text, QColor claimColor, QColor textColor, int maxLines,
         QWidget *parent = nullptr);
 
+    void setColors(const QColor &claimColor, const QColor &textColor);
+
     QString fullText() const { return m_claim + QLatin1Char(' ') + m_text; }
     // Lines the full text needs at `width`, and how many are shown.
     int lineCount(int width) const;

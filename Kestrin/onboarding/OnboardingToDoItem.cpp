@@ -9,6 +9,7 @@
 
 #include "platform/Animation.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,13 +28,17 @@ QColor named(const char *name, const ViewEnvironment &environment)
 class SymbolView final : public QWidget
 {
 public:
-    SymbolView(QString name, QColor color, std::function<double()> opacity, QWidget *parent)
-        : QWidget(parent), m_image(Image::systemSymbol(name)), m_color(color),
-          m_opacity(std::move(opacity))
+    SymbolView(QString name, std::function<double()> opacity, QWidget *parent)
+        : QWidget(parent), m_image(Image::systemSymbol(name)), m_opacity(std::move(opacity))
     {
         setObjectName(QStringLiteral("symbol"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedSize(OnboardingToDoItem::kSymbolLength, OnboardingToDoItem::kSymbolLength + 2);
+    }
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
     }
 
 protected:
@@ -64,14 +69,19 @@ public:
     static constexpr double kOuterWidth = 24;
     static constexpr double kInnerWidth = 18;
 
-    BadgeView(QColor cutOut, QColor mark, QWidget *parent)
+    explicit BadgeView(QWidget *parent)
         : QWidget(parent), m_outer(Image::systemSymbol(QStringLiteral("triangle.fill"))),
-          m_inner(Image::systemSymbol(QStringLiteral("exclamationmark.triangle.fill"))),
-          m_cutOut(cutOut), m_mark(mark)
+          m_inner(Image::systemSymbol(QStringLiteral("exclamationmark.triangle.fill")))
     {
         setObjectName(QStringLiteral("badge"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedSize(fittedSize(m_outer, kOuterWidth).toSize() + QSize(2, 1));
+    }
+    void setColors(const QColor &cutOut, const QColor &mark)
+    {
+        m_cutOut = cutOut;
+        m_mark = mark;
+        update();
     }
 
 protected:
@@ -119,20 +129,20 @@ OnboardingToDoItem::OnboardingToDoItem(OnboardingToDoItemData data, double edgeP
     m_background = new ContentBox(
         kCornerRadius, std::nullopt, BackgroundLevelColor::secondary, true, &animator, this);
     m_background->setEnvironment(environment);
+    // The box's shadow would be cut at the card's edge without this room.
+    m_background->setBoxMargins(shadowRoom());
     m_background->lower();
 
     auto *row = new QHBoxLayout(this);
     const int padding = int(edgePadding);
-    row->setContentsMargins(padding, padding, padding, padding);
+    row->setContentsMargins(QMargins(padding, padding, padding, padding) + shadowRoom());
     row->setSpacing(padding);
     m_symbolView = new SymbolView(
-        m_data.systemImageName, named("titleTextPrimary", environment),
-        [this] { return m_opacity->value(); }, this);
+        m_data.systemImageName, [this] { return m_opacity->value(); }, this);
     row->addWidget(m_symbolView, 0, Qt::AlignTop);
 
     m_textView
-        = new ClaimTextView(m_data.claim, m_data.text, named("readingTextPrimary", environment),
-            named("readingTextSecondary", environment), kMaxTextLines, this);
+        = new ClaimTextView(m_data.claim, m_data.text, QColor(), QColor(), kMaxTextLines, this);
     m_textView->setObjectName(QStringLiteral("claimText"));
     m_textView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_textView->setFont(AppStyle::baseFont(AppStyle::BaseFont::body));
@@ -143,12 +153,45 @@ OnboardingToDoItem::OnboardingToDoItem(OnboardingToDoItemData data, double edgeP
     row->addLayout(textColumn, 1);
 
     if (m_data.showsBadge) {
-        m_badgeView = new BadgeView(
-            named("backgroundLevelSecondary", environment), named("turquoise", environment), this);
+        m_badgeView = new BadgeView(this);
         m_badgeView->raise();
     }
+    applyEnvironment();
     connect(
         m_opacity, &platform::AnimatedReal::changed, m_symbolView, qOverload<>(&QWidget::update));
+}
+
+QMargins OnboardingToDoItem::shadowRoom()
+{
+    return ContentBox::shadowRoom();
+}
+
+// The box follows the desktop on its own.
+void OnboardingToDoItem::applyEnvironment()
+{
+    static_cast<SymbolView *>(m_symbolView)->setColor(named("titleTextPrimary", m_environment));
+    m_textView->setColors(
+        named("readingTextPrimary", m_environment), named("readingTextSecondary", m_environment));
+    if (m_badgeView) {
+        static_cast<BadgeView *>(m_badgeView)
+            ->setColors(named("backgroundLevelSecondary", m_environment),
+                named("turquoise", m_environment));
+    }
+}
+
+void OnboardingToDoItem::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ThemeChange) {
+        m_environment = m_environment.followingDesktop();
+        applyEnvironment();
+        // Increased contrast keeps the symbol at full strength.
+        const double target = symbolOpacity(m_environment.isIncreasedContrast(), m_isHovering);
+        if (target != m_opacityTarget) {
+            m_opacityTarget = target;
+            platform::withAnimation(std::nullopt, [&] { m_opacity->setTarget(target); });
+        }
+    }
+    QWidget::changeEvent(event);
 }
 
 double OnboardingToDoItem::symbolOpacity(bool increasedContrast, bool hovering)

@@ -3,6 +3,7 @@
 #include "Kestrin/onboarding/OnboardingToDoItemData.h"
 #include "Kestrin/windows/ViewEnvironment.h"
 
+#include <QMargins>
 #include <QWidget>
 
 namespace platform {
@@ -42,6 +43,9 @@ public:
     // Null when the card shows no badge.
     QWidget *badgeView() const { return m_badgeView; }
 
+    // Room the card keeps around its box for the box's shadow.
+    static QMargins shadowRoom();
+
     // The pointer entered (true) or left the card; ignored while reduce motion is on.
     void hoverChanged(bool hovering);
 
@@ -51,9 +55,11 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void placeOverlays();
+    void applyEnvironment();
 
     OnboardingToDoItemData m_data;
     double m_edgePadding;

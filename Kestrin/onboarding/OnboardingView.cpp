@@ -11,6 +11,7 @@
 #include "Kestrin/windows/WindowHelper.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -20,7 +21,7 @@ OnboardingView::OnboardingView(std::optional<QImage> appIcon, std::optional<QIma
     QString appName, std::optional<QString> appVersion, std::vector<OnboardingToDoItemData> items,
     platform::UserDefaults &defaults, platform::Animator &animator,
     const platform::Screens *screens, const ViewEnvironment &environment, QWidget *parent)
-    : QWidget(parent),
+    : QWidget(parent), m_environment(environment),
       m_caption(localized(QStringLiteral("welcome_to"), Lindra::LocalizationTable::common))
 {
     setObjectName(QStringLiteral("OnboardingView"));
@@ -36,16 +37,17 @@ OnboardingView::OnboardingView(std::optional<QImage> appIcon, std::optional<QIma
     m_header->setFixedHeight(kHeaderHeight);
     stack->addWidget(m_header);
 
-    const bool dark = environment.isDark();
     auto *section = new VisualEffectView(VisualEffectView::BlendingMode::withinWindow,
-        dark ? VisualEffectView::Material::windowBackground
-             : VisualEffectView::Material::underPageBackground,
-        std::nullopt, std::nullopt, VisualEffectView::DepthStyle::neutral,
-        VisualEffectView::DepthLevel::neutral, this);
+        VisualEffectView::Material::underPageBackground, std::nullopt, std::nullopt,
+        VisualEffectView::DepthStyle::neutral, VisualEffectView::DepthLevel::neutral, this);
     section->setObjectName(QStringLiteral("cardSection"));
+    m_section = section;
+    // Each card keeps room for its box's shadow inside its bounds; the margins and spacing
+    // take that room back, so that the boxes sit 20 from the edges and 10 apart.
+    const QMargins room = OnboardingToDoItem::shadowRoom();
     auto *cards = new QVBoxLayout(section);
-    cards->setContentsMargins(20, 20, 20, 23);
-    cards->setSpacing(10);
+    cards->setContentsMargins(20 - room.left(), 20 - room.top(), 20 - room.right(), 23);
+    cards->setSpacing(std::max(0, 10 - room.top() - room.bottom()));
     for (OnboardingToDoItemData &item : items) {
         auto *card = new OnboardingToDoItem(
             std::move(item), kCardEdgePadding, environment, animator, section);
@@ -59,11 +61,6 @@ OnboardingView::OnboardingView(std::optional<QImage> appIcon, std::optional<QIma
     m_switch->setText(QString(m_model->showWindowOnLaunchCaption())
                           .replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_switch->setFont(AppStyle::baseFont(AppStyle::BaseFont::body));
-    QPalette palette = m_switch->palette();
-    palette.setColor(QPalette::WindowText,
-        DynamicColor::named(QStringLiteral("readingTextSecondary"))
-            .resolve(environment.appearance()));
-    m_switch->setPalette(palette);
     m_switch->setChecked(m_model->showOnboardingWindowOnLaunch());
     connect(m_switch, &QCheckBox::toggled, m_model,
         [this](bool on) { m_model->setShowOnboardingWindowOnLaunch(on); });
@@ -73,10 +70,11 @@ OnboardingView::OnboardingView(std::optional<QImage> appIcon, std::optional<QIma
             m_switch->setChecked(on);
         });
     auto *switchRow = new QVBoxLayout;
-    switchRow->setContentsMargins(0, 9, 0, 0);
+    switchRow->setContentsMargins(0, m_cards.isEmpty() ? 9 : std::max(0, 9 - room.bottom()), 0, 0);
     switchRow->addWidget(m_switch, 0, Qt::AlignHCenter);
     cards->addLayout(switchRow);
     stack->addWidget(section);
+    applyEnvironment();
 
     windowConfiguration(this, false, std::vector<WindowButton> {WindowButton::close},
         std::vector<WindowButton> {WindowButton::close}, true, false, false, std::nullopt);
@@ -85,5 +83,28 @@ OnboardingView::OnboardingView(std::optional<QImage> appIcon, std::optional<QIma
 }
 
 OnboardingView::~OnboardingView() = default;
+
+// The header and the cards follow the desktop on their own; the section and switch are this
+// view's.
+void OnboardingView::applyEnvironment()
+{
+    m_section->setMaterial(m_environment.isDark()
+            ? VisualEffectView::Material::windowBackground
+            : VisualEffectView::Material::underPageBackground);
+    QPalette palette = m_switch->palette();
+    palette.setColor(QPalette::WindowText,
+        DynamicColor::named(QStringLiteral("readingTextSecondary"))
+            .resolve(m_environment.appearance()));
+    m_switch->setPalette(palette);
+}
+
+void OnboardingView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ThemeChange) {
+        m_environment = m_environment.followingDesktop();
+        applyEnvironment();
+    }
+    QWidget::changeEvent(event);
+}
 
 } // namespace kestrin

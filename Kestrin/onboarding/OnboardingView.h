@@ -23,6 +23,7 @@ namespace kestrin {
 class AppIconAndNameHeader;
 class OnboardingHelperModel;
 class OnboardingToDoItem;
+class VisualEffectView;
 
 // The welcome window's content: the header in welcome style, the caller's cards in order, and
 // the switch that decides whether the window opens at every launch.
@@ -49,12 +50,19 @@ public:
     QCheckBox *showOnLaunchSwitch() const { return m_switch; }
     OnboardingHelperModel *onboardingHelperModel() const { return m_model; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyEnvironment();
+
+    ViewEnvironment m_environment;
     QString m_caption;
     OnboardingHelperModel *m_model = nullptr;
     AppIconAndNameHeader *m_header = nullptr;
     QList<OnboardingToDoItem *> m_cards;
     QCheckBox *m_switch = nullptr;
+    VisualEffectView *m_section = nullptr;
 };
 
 } // namespace kestrin

@@ -3,10 +3,12 @@
 #include "Kestrin/foundation/ContinuousCorners.h"
 
 #include <QEnterEvent>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <array>
+#include <cmath>
 
 namespace kestrin {
 
@@ -128,6 +130,36 @@ void ContentBox::setEnvironment(const ViewEnvironment &environment)
     update();
 }
 
+QMargins ContentBox::shadowRoom()
+{
+    // The shadow's rings reach the blur past the shifted box, plus half a pixel of antialiasing.
+    const Style s;
+    const auto room = [](double reach) { return int(std::ceil(std::max(0.0, reach + 0.5))); };
+    return QMargins(room(s.shadowBlur), room(s.shadowBlur - s.shadowOffsetY), room(s.shadowBlur),
+        room(s.shadowBlur + s.shadowOffsetY));
+}
+
+void ContentBox::setBoxMargins(const QMargins &margins)
+{
+    if (m_boxMargins == margins)
+        return;
+    m_boxMargins = margins;
+    update();
+}
+
+QRectF ContentBox::boxRect() const
+{
+    return QRectF(rect().marginsRemoved(m_boxMargins));
+}
+
+void ContentBox::changeEvent(QEvent *event)
+{
+    // The desktop switched its appearance or accessibility settings while the box is shown.
+    if (event->type() == QEvent::ThemeChange)
+        setEnvironment(m_environment.followingDesktop());
+    QWidget::changeEvent(event);
+}
+
 ContentBox::Style ContentBox::currentStyle() const
 {
     return style(m_level, m_environment.colorScheme, m_environment.colorSchemeContrast,
@@ -226,7 +258,7 @@ void ContentBox::paintEvent(QPaintEvent *)
         s = interpolate(rest, hovered, m_hover->value());
     }
     QPainter painter(this);
-    paint(painter, QRectF(rect()), m_cornerRadius, m_pattern, m_level, s, m_environment);
+    paint(painter, boxRect(), m_cornerRadius, m_pattern, m_level, s, m_environment);
 }
 
 } // namespace kestrin

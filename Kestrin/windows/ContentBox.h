@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QMargins>
 #include <QWidget>
 
 #include <optional>
@@ -50,6 +51,13 @@ public:
 
     void setEnvironment(const ViewEnvironment &environment);
     const ViewEnvironment &environment() const { return m_environment; }
+
+    // Room the soft shadow needs outside the box on each side.
+    static QMargins shadowRoom();
+    // Where the box is drawn, inset from the widget's edges; by default it fills the widget.
+    void setBoxMargins(const QMargins &margins);
+    QMargins boxMargins() const { return m_boxMargins; }
+    QRectF boxRect() const;
     bool isHovering() const { return m_isHovering; }
     Style currentStyle() const;
 
@@ -65,6 +73,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -73,6 +82,7 @@ private:
     std::optional<Image::Pattern> m_pattern;
     BackgroundLevelColor m_level;
     bool m_hoverEffect;
+    QMargins m_boxMargins;
     ViewEnvironment m_environment = ViewEnvironment::current();
     bool m_isHovering = false;
     // 0 at rest, 1 hovered; what is painted lies between the two looks.

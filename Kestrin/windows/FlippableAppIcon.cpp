@@ -230,6 +230,16 @@ void FlippableAppIcon::showEvent(QShowEvent *event)
         appeared();
 }
 
+void FlippableAppIcon::changeEvent(QEvent *event)
+{
+    // The placeholder back and the application's icon may differ with the new appearance.
+    if (event->type() == QEvent::ThemeChange) {
+        m_frontCache = QImage();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
 void FlippableAppIcon::enterEvent(QEnterEvent *)
 {
     hoverChanged(true);

@@ -3,6 +3,7 @@
 #include "Kestrin/foundation/Color.h"
 #include "Kestrin/foundation/ImageCatalog.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -64,6 +65,14 @@ void HelpButton::setEnvironment(const ViewEnvironment &environment)
     m_environment = environment;
     setFixedSize(sizeHint());
     update();
+}
+
+void HelpButton::changeEvent(QEvent *event)
+{
+    // The desktop switched its appearance or accessibility settings while the button is shown.
+    if (event->type() == QEvent::ThemeChange)
+        setEnvironment(m_environment.followingDesktop());
+    QWidget::changeEvent(event);
 }
 
 void HelpButton::setPressed(bool pressed)

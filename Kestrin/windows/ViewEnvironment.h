@@ -42,16 +42,12 @@ struct ViewEnvironment
         return scheme == ColorScheme::dark ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
     }
 
-    // The appearance installed by the application, with regular controls and motion on.
-    static ViewEnvironment current()
-    {
-        ViewEnvironment e;
-        const ColorAppearance a = ColorAppearance::current();
-        e.colorScheme = a.dark ? ColorScheme::dark : ColorScheme::light;
-        e.colorSchemeContrast
-            = a.increasedContrast ? ColorSchemeContrast::increased : ColorSchemeContrast::standard;
-        return e;
-    }
+    // The appearance and accessibility settings the desktop (or the installed store) gives now,
+    // with regular controls.
+    static ViewEnvironment current();
+    // The desktop's settings now, keeping this environment's control size: what a view built
+    // with this environment shows after the desktop changed its appearance.
+    ViewEnvironment followingDesktop() const;
 
     bool operator==(const ViewEnvironment &) const = default;
 };

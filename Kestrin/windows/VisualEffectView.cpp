@@ -2,6 +2,7 @@
 
 #include "Kestrin/foundation/ColorAppearance.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace kestrin {
@@ -96,6 +97,30 @@ VisualEffectView::VisualEffectView(BlendingMode blendingMode, Material material,
       m_state(state.value_or(State::followsWindowActiveState)), m_depthStyle(depthStyle),
       m_depthLevel(depthLevel)
 {
+}
+
+void VisualEffectView::setMaterial(Material material)
+{
+    if (m_material == material)
+        return;
+    m_material = material;
+    update();
+}
+
+void VisualEffectView::setDepth(DepthStyle depthStyle, DepthLevel depthLevel)
+{
+    if (m_depthStyle == depthStyle && m_depthLevel == depthLevel)
+        return;
+    m_depthStyle = depthStyle;
+    m_depthLevel = depthLevel;
+    update();
+}
+
+void VisualEffectView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ThemeChange)
+        update();
+    QWidget::changeEvent(event);
 }
 
 QColor VisualEffectView::backgroundColor(bool dark) const

@@ -12,7 +12,8 @@ namespace kestrin {
 
 // The library's material background. There is no blur behind windows here, so each material is
 // a flat colour for the light or dark appearance, with the optional tint that darkens or
-// lightens it by one of nine steps. Made once: later changes need a new view.
+// lightens it by one of nine steps. It paints with the appearance of the moment, so it follows
+// the desktop; an owner whose choice of material depends on the appearance changes it in place.
 class VisualEffectView final : public QWidget
 {
     Q_OBJECT
@@ -90,20 +91,24 @@ public:
     DepthStyle depthStyle() const { return m_depthStyle; }
     DepthLevel depthLevel() const { return m_depthLevel; }
 
+    void setMaterial(Material material);
+    void setDepth(DepthStyle depthStyle, DepthLevel depthLevel);
+
     // What the view paints for an appearance: the material, then the tint over it.
     QColor backgroundColor(bool dark) const;
     QColor tint() const { return tintColor(m_depthStyle, m_depthLevel); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     const BlendingMode m_blendingMode;
-    const Material m_material;
+    Material m_material;
     const std::optional<bool> m_forcedDark;
     const State m_state;
-    const DepthStyle m_depthStyle;
-    const DepthLevel m_depthLevel;
+    DepthStyle m_depthStyle;
+    DepthLevel m_depthLevel;
 };
 
 } // namespace kestrin

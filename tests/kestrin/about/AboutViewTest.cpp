@@ -1,9 +1,13 @@
-#include "Kestrin/about/AboutView.h"
+#include "../windows/SwitchingDesktop.h"
+
 #include "Kestrin/about/AboutFooter.h"
+#include "Kestrin/about/AboutView.h"
 #include "Kestrin/about/AboutWindow.h"
 #include "Kestrin/about/Acknowledgements.h"
 #include "Kestrin/about/AcknowledgementsSheet.h"
 #include "Kestrin/foundation/ImageCatalog.h"
+#include "Kestrin/foundation/NamedColor.h"
+#include "Kestrin/onboarding/AppIconAndNameHeader.h"
 
 #include "platform/Animation.h"
 #include "platform/NotificationCenter.h"
@@ -266,4 +270,40 @@ TEST(AboutWindow, FactoryMakesAKeptWindowWithAnnouncingContent)
     QWidget other;
     content->setParent(&other);
     EXPECT_EQ(announced, 2);
+}
+
+TEST_F(AboutFixture, AnOpenAboutViewFollowsTheDesktopIntoDark)
+{
+    kestrintest::SwitchingDesktop desktop;
+    auto view = make(std::nullopt, std::nullopt, acknowledgements(QStringLiteral("Thanks.")));
+    view->setShowAcknowledgements(true);
+    auto *icon = view->header()->findChild<kestrin::FlippableAppIcon *>();
+    ASSERT_NE(icon, nullptr);
+    const auto *claim = view->findChild<QLabel *>(QStringLiteral("claim"));
+    ASSERT_NE(claim, nullptr);
+    const auto *sheetText
+        = view->acknowledgementsSheet()->findChild<QLabel *>(QStringLiteral("content"));
+    ASSERT_NE(sheetText, nullptr);
+    const auto named = [](const char *name, bool dark) {
+        kestrin::ColorAppearance a = kestrin::ColorAppearance::current();
+        a.dark = dark;
+        return kestrin::DynamicColor::named(QString::fromLatin1(name)).resolve(a);
+    };
+    const QPoint inHeader(6, 6);
+    const QRgb lightHeader = view->grab().toImage().pixel(inHeader);
+    EXPECT_EQ(claim->palette().color(QPalette::WindowText), named("readingTextTertiary", false));
+
+    desktop.set(true);
+    EXPECT_TRUE(view->header()->environment().isDark());
+    EXPECT_NE(view->grab().toImage().pixel(inHeader), lightHeader);
+    EXPECT_EQ(claim->palette().color(QPalette::WindowText), named("readingTextTertiary", true));
+    EXPECT_EQ(
+        sheetText->palette().color(QPalette::WindowText), named("readingTextSecondary", true));
+    // The header restyles in place: the icon is not rebuilt, so its entrance does not replay.
+    EXPECT_EQ(view->header()->findChild<kestrin::FlippableAppIcon *>(), icon);
+
+    // Reduce motion from the desktop reaches the icon and the footer.
+    desktop.set(true, false, true);
+    EXPECT_TRUE(icon->reduceMotion());
+    EXPECT_EQ(view->footer()->targetLayers().logo.opacity, 0.0);
 }

@@ -1,10 +1,15 @@
-#include "Kestrin/onboarding/OnboardingView.h"
+#include "../windows/SwitchingDesktop.h"
+
+#include "Kestrin/foundation/BackgroundLevelColor.h"
 #include "Kestrin/foundation/Lindra.h"
+#include "Kestrin/foundation/NamedColor.h"
 #include "Kestrin/onboarding/AppIconAndNameHeader.h"
 #include "Kestrin/onboarding/ClaimTextView.h"
 #include "Kestrin/onboarding/OnboardingHelperModel.h"
 #include "Kestrin/onboarding/OnboardingToDoItem.h"
+#include "Kestrin/onboarding/OnboardingView.h"
 #include "Kestrin/onboarding/OnboardingWindow.h"
+#include "Kestrin/windows/VisualEffectView.h"
 
 #include "platform/Animation.h"
 #include "platform/NotificationCenter.h"
@@ -97,7 +102,11 @@ TEST_F(OnboardingFixture, CardsKeepListOrderTooltipsAndBadges)
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(cards[0]->data().claim, "A.");
     EXPECT_LT(cards[0]->geometry().top(), cards[1]->geometry().top());
-    EXPECT_EQ(cards[1]->geometry().top() - cards[0]->geometry().bottom() - 1, 10);
+    // The boxes, not the cards (which keep room for the shadow), sit 10 apart.
+    const QMargins room = OnboardingToDoItem::shadowRoom();
+    EXPECT_EQ((cards[1]->geometry().top() + room.top())
+            - (cards[0]->geometry().bottom() - room.bottom()) - 1,
+        10);
     EXPECT_EQ(cards[0]->edgePadding(), 18);
     EXPECT_EQ(cards[0]->toolTip(), "Help for A.");
     // Text that looks like markup is escaped so the tooltip shows it as written.
@@ -223,4 +232,54 @@ TEST(OnboardingWindow, FactoryMakesAClosableWindowWithAnnouncingContent)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()); // released when closed
+}
+
+TEST_F(OnboardingFixture, CardBoxesCastTheirShadowInsideTheCards)
+{
+    int n = 0;
+    auto view = make({item(QStringLiteral("A."), QStringLiteral("a"), &n),
+        item(QStringLiteral("B."), QStringLiteral("b"), &n)});
+    OnboardingToDoItem *card = view->cards().front();
+    const QMargins room = OnboardingToDoItem::shadowRoom();
+    const QImage image = view->grab().toImage();
+    const QRgb section = kestrin::VisualEffectView::materialColor(
+        kestrin::VisualEffectView::Material::underPageBackground, false)
+                             .rgb();
+    // The first row under the box is shaded by its shadow, not cut at the card's edge.
+    const QPoint underBox
+        = card->mapTo(view.get(), QPoint(card->width() / 2, card->height() - room.bottom()));
+    EXPECT_NE(image.pixel(underBox), section);
+    // Between two cards, well clear of both shadows, the section shows.
+    const QPoint between = card->mapTo(view.get(), QPoint(card->width() / 2, card->height() + 2));
+    EXPECT_EQ(image.pixel(between), section);
+}
+
+TEST_F(OnboardingFixture, AnOpenViewFollowsTheDesktopIntoDarkAndIncreasedContrast)
+{
+    kestrintest::SwitchingDesktop desktop;
+    int n = 0;
+    auto view = make({item(QStringLiteral("A."), QStringLiteral("a"), &n, true)});
+    OnboardingToDoItem *card = view->cards().front();
+    auto *icon = view->header()->findChild<kestrin::FlippableAppIcon *>();
+    ASSERT_NE(icon, nullptr);
+    const QPoint inBox = card->mapTo(view.get(), QPoint(card->width() - 8, card->height() / 2));
+    const QPoint inHeader(6, 6);
+    const QImage light = view->grab().toImage();
+
+    desktop.set(true, true);
+    const QImage dark = view->grab().toImage();
+    kestrin::ColorAppearance appearance = kestrin::ColorAppearance::current();
+    ASSERT_TRUE(appearance.dark);
+    EXPECT_NE(dark.pixel(inBox), light.pixel(inBox));
+    EXPECT_EQ(dark.pixel(inBox),
+        kestrin::BackgroundLevelColorInfo::color(kestrin::BackgroundLevelColor::secondary)
+            .resolve(appearance)
+            .rgb());
+    EXPECT_NE(dark.pixel(inHeader), light.pixel(inHeader));
+    EXPECT_TRUE(view->header()->environment().isDark());
+    EXPECT_EQ(view->header()->findChild<kestrin::FlippableAppIcon *>(), icon);
+    // Increased contrast keeps the symbol at full strength.
+    EXPECT_DOUBLE_EQ(card->symbolOpacity(), 1.0);
+    EXPECT_EQ(view->showOnLaunchSwitch()->palette().color(QPalette::WindowText),
+        kestrin::DynamicColor::named(QStringLiteral("readingTextSecondary")).resolve(appearance));
 }
