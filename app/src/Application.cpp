@@ -1,6 +1,7 @@
 #include "app/src/Application.h"
 
 #include "app/src/AppDelegate.h"
+#include "app/src/AppPalette.h"
 #include "app/src/ApplicationBus.h"
 #include "app/src/SettingsController.h"
 #include "app/src/SettingsView.h"
@@ -178,6 +179,8 @@ bool CursorApp::claimSingleCopy()
 void CursorApp::start()
 {
     m_desktopSettings = std::make_unique<platform::DesktopSettingsProvider>(*m_defaults);
+    // The toolkit's own controls follow the desktop's dark or light with the library's views.
+    new AppPalette(*m_desktopSettings, m_desktopSettings.get());
     m_animator = std::make_unique<platform::Animator>(m_scheduler.get());
     m_screens = platform::Screens::create();
     m_events = platform::makeEventMonitor(m_screens.get());
