@@ -13,11 +13,24 @@ namespace kestrin {
 
 namespace {
 
-QString resolveFile(const QString &folder, const QString &name)
+// A few images live under shorter file names than their catalogue names, which the repository's
+// file-name check would reject; the catalogue names themselves are unchanged.
+QString storedFileName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name.startsWith(QLatin1Char('.')))
+    static const QString ratioPrefix = QStringLiteral("menu-image-aspect-ratio-");
+    if (name.startsWith(ratioPrefix))
+        return QStringLiteral("menu-image-ratio-") + name.mid(ratioPrefix.size());
+    if (name == QLatin1String("dotPatternPerspective"))
+        return QStringLiteral("dotPatternTilted");
+    return name;
+}
+
+QString resolveFile(const QString &folder, const QString &catalogueName)
+{
+    if (catalogueName.isEmpty() || catalogueName.contains(QLatin1Char('/'))
+        || catalogueName.contains(QLatin1Char('\\')) || catalogueName.startsWith(QLatin1Char('.')))
         return {};
+    const QString name = storedFileName(catalogueName);
     const platform::Bundle bundle = libraryResources();
     for (const char *ext : {".svg", ".png"}) {
         const QString path
