@@ -46,9 +46,13 @@ QString MonitorTexts::percent(float fraction)
 
 QString MonitorTexts::byteCount(std::int64_t bytes, ByteUnits units, bool allowsNonnumeric)
 {
-    units &= useAll;
+    // Units past exabytes are never reached by a 64-bit count: exabytes stand in for them.
+    constexpr ByteUnits kKnown = (useEB << 1) - 1;
+    if (units & useAll & ~kKnown)
+        units |= useEB;
+    units &= kKnown;
     if (units == 0)
-        units = useAll;
+        units = kKnown;
     // The magnitude as a double; the sign is put back in front of the figure.
     const bool negative = bytes < 0;
     const double magnitude = negative ? -double(bytes) : double(bytes);

@@ -348,8 +348,9 @@ TEST_F(DiskVolumeMonitorModelTest, TheFirstLabelOfAMachineIsNoticed)
     root.link(QStringLiteral("dev/disk/by-label/Home"), QStringLiteral("../../sda3"));
     ASSERT_TRUE(changed.wait(5000));
     // The folder may appear before its first link: wait for the link's own event if needed.
-    if (find(model.mountedVolumes(), QStringLiteral("/home"))->name() != QStringLiteral("Home"))
+    if (find(model.mountedVolumes(), QStringLiteral("/home"))->name() != QStringLiteral("Home")) {
         ASSERT_TRUE(changed.wait(5000));
+    }
     EXPECT_EQ(
         find(model.mountedVolumes(), QStringLiteral("/home"))->name(), QStringLiteral("Home"));
 }

@@ -92,6 +92,9 @@ TEST_F(MonitorTextsTest, ByteCountsWithEveryUnit)
     EXPECT_EQ(MonitorTexts::byteCount(512, MonitorTexts::useBytes | MonitorTexts::useKB, false),
         QStringLiteral("512 bytes"));
     EXPECT_EQ(MonitorTexts::byteCount(0, MonitorTexts::useAll, false), QStringLiteral("0 bytes"));
+    // Only units larger than any 64-bit count, or none at all.
+    EXPECT_EQ(MonitorTexts::byteCount(2'000'000'000'000'000'000, 0x0100), QStringLiteral("2 EB"));
+    EXPECT_EQ(MonitorTexts::byteCount(5, 0x10000), QStringLiteral("5 bytes"));
 }
 
 TEST_F(MonitorTextsTest, ByteCountsFollowTheLocale)
