@@ -17,9 +17,6 @@ std::uint64_t delta(std::uint64_t now, std::uint64_t before)
     return now >= before ? now - before : 0;
 }
 
-// The largest core number a machine may have; a larger one in a tree is not a core list.
-constexpr std::int64_t kMaxCores = 1 << 22;
-
 } // namespace
 
 float CPUUsageMonitorModel::CPUsUsageDescription::averageUsage() const
@@ -54,7 +51,7 @@ CPUUsageMonitorModel::CPUUsageMonitorModel(
     : QObject(parent), m_scheduler(scheduler), m_root(root)
 {
     const auto highest = KernelFiles::readHighestCpu(m_root);
-    m_numCPUs = highest && *highest < kMaxCores ? *highest + 1 : 1;
+    m_numCPUs = highest ? *highest + 1 : 1;
     m_timer = startSampling(
         m_scheduler, updateInterval, this, [this] { updateTimer(); }, m_log);
     updateTimer();

@@ -155,7 +155,7 @@ std::optional<std::int64_t> KernelFiles::parseHighestCpu(QByteArrayView text)
         const auto first = parseUnsigned(dash < 0 ? item : item.first(dash));
         const auto last = dash < 0 ? first : parseUnsigned(item.sliced(dash + 1));
         // A malformed list says nothing trustworthy about the count.
-        if (!first || !last || *last < *first || *last > 1u << 22)
+        if (!first || !last || *last < *first || *last >= std::uint64_t(kMaxCpus))
             return std::nullopt;
         highest = std::max(highest.value_or(0), std::int64_t(*last));
     }

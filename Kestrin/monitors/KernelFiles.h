@@ -17,6 +17,8 @@ struct KernelFiles
 {
     // Files larger than this are refused whole: the monitors' files are a few kilobytes.
     static constexpr qsizetype kMaxFileSize = 1024 * 1024;
+    // Above the kernel's own limit on CPU numbers: a larger one is not a machine's list.
+    static constexpr std::int64_t kMaxCpus = 1 << 16;
 
     // Tick counters of one processor, 64-bit, folded into the four figures the monitor uses.
     struct CpuTicks

@@ -60,6 +60,7 @@ TEST(KernelFiles, HighestCpuOfARangeList)
         {"a-b", std::nullopt},
         {"0,,1", std::nullopt},
         {"0-99999999999", std::nullopt},
+        {"0-65536", std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(KernelFiles::parseHighestCpu(c.text), c.highest) << c.text;
