@@ -1,5 +1,10 @@
 // Core-service costs that sit on hot paths: log formatting, main-queue scheduling, sampling an
-// animation while painting, and a defaults value changing every frame (a colour drag).
+// animation while painting, a defaults value changing every frame (a colour drag), and one tick
+// of each system monitor on this machine.
+#include "Kestrin/monitors/CPUUsageMonitorModel.h"
+#include "Kestrin/monitors/DiskVolumeMonitorModel.h"
+#include "Kestrin/monitors/NetworkTrafficMonitor.h"
+#include "Kestrin/monitors/RAMUsageMonitorModel.h"
 #include "platform/Animation.h"
 #include "platform/Logger.h"
 #include "platform/UserDefaults.h"
@@ -69,5 +74,43 @@ static void BM_DefaultsChangeEveryFrame(benchmark::State &state)
     state.counters["writes"] = double(store.writeCount());
 }
 BENCHMARK(BM_DefaultsChangeEveryFrame);
+
+// A monitor's tick: one bounded read of one or two small kernel files and the published value.
+template<typename Model, typename... Args>
+static void monitorTick(benchmark::State &state, void (Model::*tick)(), Args... args)
+{
+    platform::testing::VirtualTime time;
+    Model model(time, args...);
+    for (auto _ : state)
+        (model.*tick)();
+}
+
+static void BM_MonitorTickCPU(benchmark::State &state)
+{
+    monitorTick<kestrin::CPUUsageMonitorModel>(
+        state, &kestrin::CPUUsageMonitorModel::updateTimer, 1.0);
+}
+BENCHMARK(BM_MonitorTickCPU);
+
+static void BM_MonitorTickMemory(benchmark::State &state)
+{
+    monitorTick<kestrin::RAMUsageMonitorModel>(
+        state, &kestrin::RAMUsageMonitorModel::updateTimer, 1.0);
+}
+BENCHMARK(BM_MonitorTickMemory);
+
+static void BM_MonitorTickNetwork(benchmark::State &state)
+{
+    monitorTick<kestrin::NetworkTrafficMonitor>(
+        state, &kestrin::NetworkTrafficMonitor::updateTraffic);
+}
+BENCHMARK(BM_MonitorTickNetwork);
+
+static void BM_MonitorTickDisks(benchmark::State &state)
+{
+    monitorTick<kestrin::DiskVolumeMonitorModel>(
+        state, &kestrin::DiskVolumeMonitorModel::updateTimer, 60.0);
+}
+BENCHMARK(BM_MonitorTickDisks);
 
 BENCHMARK_MAIN();
