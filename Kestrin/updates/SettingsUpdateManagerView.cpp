@@ -115,8 +115,8 @@ SettingsUpdateManagerView::ResultAlert SettingsUpdateManagerView::resultAlert(
         return {updaterText("you_are_up_to_date"), std::nullopt, AlertStyle::informational};
     case Case::InvalidAPIURL:
     case Case::AuthorizationError:
-        return {commonText("error_message_generic_network_error"), std::nullopt,
-            AlertStyle::warning};
+        return {
+            commonText("error_message_generic_network_error"), std::nullopt, AlertStyle::warning};
     case Case::APIError:
         return {commonText("error_message_generic_network_error"),
             result.error ? result.error->localizedDescription : QString(), AlertStyle::warning};
@@ -312,12 +312,12 @@ void SettingsUpdateManagerView::refresh()
             + updaterText("is_now_available"));
     } else if (state == CardState::upToDate) {
         m_title->setText(updaterText("you_are_up_to_date"));
-        m_version->setText(versionWord + m_appVersionFull + QStringLiteral(" (")
-            + m_appVersionBuild + QLatin1Char(')'));
+        m_version->setText(versionWord + m_appVersionFull + QStringLiteral(" (") + m_appVersionBuild
+            + QLatin1Char(')'));
     }
     if (lastCheck) {
-        m_lastChecked->setText(updaterText("last_checked") + QStringLiteral(": ")
-            + lastCheckedDateText(*lastCheck));
+        m_lastChecked->setText(
+            updaterText("last_checked") + QStringLiteral(": ") + lastCheckedDateText(*lastCheck));
     }
     if (m_automatic->isChecked() != m_updateManager.automaticallyCheckForUpdates()) {
         const QSignalBlocker blocker(m_automatic);
@@ -377,7 +377,20 @@ void SettingsUpdateManagerView::placeCardContent()
     m_cardBackground->lower();
     m_column->layout()->activate();
     const int room = qMax(0, m_card->width() - 2 * kCardInset - kIconWidth - kRowSpacing);
-    const int columnWidth = qMin(m_column->sizeHint().width(), room);
+    // A wrapping label's size hint is narrower than its one-line text; lines wrap only when
+    // the card has no room for them.
+    int natural = 0;
+    for (QWidget *child : m_column->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden())
+            continue;
+        const auto *label = qobject_cast<QLabel *>(child);
+        const QMargins margins = child->contentsMargins();
+        natural = qMax(natural,
+            label ? label->fontMetrics().horizontalAdvance(label->text()) + margins.left()
+                    + margins.right() + 1
+                  : child->sizeHint().width());
+    }
+    const int columnWidth = qMin(natural, room);
     const int columnHeight = m_column->layout()->hasHeightForWidth()
         ? m_column->layout()->heightForWidth(columnWidth)
         : m_column->sizeHint().height();
@@ -401,6 +414,9 @@ void SettingsUpdateManagerView::changeEvent(QEvent *event)
     if (event->type() == QEvent::ThemeChange) {
         m_environment = m_environment.followingDesktop();
         m_environment.controlSize = ControlSize::large;
+        applyEnvironment();
+    } else if (event->type() == QEvent::PaletteChange) {
+        // The button's symbol is drawn in the palette's button text colour.
         applyEnvironment();
     }
     QWidget::changeEvent(event);

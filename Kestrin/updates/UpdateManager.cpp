@@ -104,8 +104,7 @@ void UpdateManager::abandon(QNetworkReply *reply)
 
 QString UpdateManager::setting(const char *key, const char *buildDefault) const
 {
-    return m_defaults.string(QString::fromLatin1(key))
-        .value_or(QString::fromUtf8(buildDefault));
+    return m_defaults.string(QString::fromLatin1(key)).value_or(QString::fromUtf8(buildDefault));
 }
 
 std::optional<AppUpdate> UpdateManager::loadStoredUpdate(const platform::BundleInfo &bundle)
@@ -192,7 +191,8 @@ void UpdateManager::checkForUpdates(
 
     QNetworkRequest request(*m_apiURL);
     request.setTransferTimeout(kTransferTimeoutMs);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(
+        QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -204,13 +204,12 @@ void UpdateManager::checkForUpdates(
         request.setSslConfiguration(*m_sslConfiguration);
 
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, this,
-        [reply](qint64 received, qint64 total) {
-            if (received > kMaxReplyBytes || total > kMaxReplyBytes) {
-                reply->setProperty(kOversizedProperty, true);
-                reply->abort();
-            }
-        });
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
+        if (received > kMaxReplyBytes || total > kMaxReplyBytes) {
+            reply->setProperty(kOversizedProperty, true);
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this,
         [this, reply, appIdentifier, currentBuildVersion, completion = std::move(completion)] {
             handleReply(reply, appIdentifier, currentBuildVersion, completion);
@@ -224,8 +223,8 @@ void UpdateManager::handleReply(QNetworkReply *reply, const QString &appIdentifi
     QObject::disconnect(reply, nullptr, this, nullptr);
 
     if (reply->property(kOversizedProperty).toBool()) {
-        const RequestError error {QStringLiteral("The reply is larger than %1 bytes.")
-                                      .arg(kMaxReplyBytes)};
+        const RequestError error {
+            QStringLiteral("The reply is larger than %1 bytes.").arg(kMaxReplyBytes)};
         logger().error("%s", error.localizedDescription);
         completion({Case::APIError, error});
         return;

@@ -35,8 +35,8 @@ class UpdateManager : public QObject
             setAutomaticallyCheckForUpdates NOTIFY automaticallyCheckForUpdatesChanged)
     Q_PROPERTY(std::optional<kestrin::AppUpdate> availableAppUpdate READ availableAppUpdate NOTIFY
             availableAppUpdateChanged)
-    Q_PROPERTY(std::optional<QDateTime> lastUpdateCheck READ lastUpdateCheck NOTIFY
-            lastUpdateCheckChanged)
+    Q_PROPERTY(
+        std::optional<QDateTime> lastUpdateCheck READ lastUpdateCheck NOTIFY lastUpdateCheckChanged)
 
 public:
     // Credentials of the update service.
@@ -58,7 +58,13 @@ public:
 
     struct UpdateRequestResult
     {
-        enum class Case { APIError, InvalidAPIURL, AuthorizationError, UpdateAvailable, AppIsUpToDate };
+        enum class Case {
+            APIError,
+            InvalidAPIURL,
+            AuthorizationError,
+            UpdateAvailable,
+            AppIsUpToDate
+        };
         Case value;
         // Only for APIError: the reason when the body arrived but could not be used.
         std::optional<RequestError> error;

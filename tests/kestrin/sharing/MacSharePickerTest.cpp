@@ -53,10 +53,7 @@ struct MacSharePickerTest : ::testing::Test
         return nullptr;
     }
 
-    QStringList lines() const
-    {
-        return log.messages(QStringLiteral("MacSharePicker"));
-    }
+    QStringList lines() const { return log.messages(QStringLiteral("MacSharePicker")); }
 
     platform::testing::LogCapture log;
     platform::testing::VirtualTime time;
@@ -94,8 +91,8 @@ TEST_F(MacSharePickerTest, CountsEveryEntryAndSharesTheNonEmptyOnesOneTurnLater)
     EXPECT_FALSE(presented);
     EXPECT_EQ(picker->menu(), nullptr);
     EXPECT_EQ(workspace.opened,
-        QList<QUrl> {kestrin::MailComposer::mailtoUrl(QString(), QString(),
-            QStringLiteral("Hello\nhttps://lumaro.app/"))});
+        QList<QUrl> {kestrin::MailComposer::mailtoUrl(
+            QString(), QString(), QStringLiteral("Hello\nhttps://lumaro.app/"))});
     EXPECT_TRUE(lines().contains(QStringLiteral("sharingServicePicker didChoose")));
 }
 
@@ -150,8 +147,8 @@ TEST_F(MacSharePickerTest, DismissingCountsAsAChoiceAndTrueAgainOpensAnew)
     time.runPending();
     QMenu *first = picker->menu();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(actionNames(first), (QStringList {QStringLiteral("copy"), QStringLiteral("email"),
-                                      QStringLiteral("open")}));
+    EXPECT_EQ(actionNames(first),
+        (QStringList {QStringLiteral("copy"), QStringLiteral("email"), QStringLiteral("open")}));
     first->hide();
     EXPECT_FALSE(presented);
     EXPECT_EQ(picker->menu(), nullptr);
@@ -176,9 +173,12 @@ TEST_F(MacSharePickerTest, MenuOpensFromTheViewsBottomLeftCornerTowardsTheEdge)
     const QPoint anchor(100, 300);
     const QSize size(80, 60);
     EXPECT_EQ(MacSharePickerViewModifier::menuPosition(anchor, size, Qt::BottomEdge), anchor);
-    EXPECT_EQ(MacSharePickerViewModifier::menuPosition(anchor, size, Qt::TopEdge), QPoint(100, 240));
-    EXPECT_EQ(MacSharePickerViewModifier::menuPosition(anchor, size, Qt::LeftEdge), QPoint(20, 270));
-    EXPECT_EQ(MacSharePickerViewModifier::menuPosition(anchor, size, Qt::RightEdge), QPoint(100, 270));
+    EXPECT_EQ(
+        MacSharePickerViewModifier::menuPosition(anchor, size, Qt::TopEdge), QPoint(100, 240));
+    EXPECT_EQ(
+        MacSharePickerViewModifier::menuPosition(anchor, size, Qt::LeftEdge), QPoint(20, 270));
+    EXPECT_EQ(
+        MacSharePickerViewModifier::menuPosition(anchor, size, Qt::RightEdge), QPoint(100, 270));
 
     auto *picker = attach({QStringLiteral("text")}, Qt::BottomEdge);
     presented = true;

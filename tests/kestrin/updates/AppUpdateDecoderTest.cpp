@@ -49,8 +49,8 @@ TEST(AppUpdateDecoder, ReadsWholeBuildNumbersExactlyAndRefusesTheRest)
         } else {
             ASSERT_TRUE(std::holds_alternative<AppUpdateDecodingError>(result));
             EXPECT_EQ(std::get<AppUpdateDecodingError>(result).localizedDescription,
-                QStringLiteral(
-                    "Entry 1 of the reply has a member \"buildVersion\" that is not a whole number."));
+                QStringLiteral("Entry 1 of the reply has a member \"buildVersion\" that is not a "
+                               "whole number."));
         }
     }
 }
@@ -107,6 +107,7 @@ TEST(AppUpdateDecoder, KeepsOrderIgnoresOtherMembersAndRoundTripsTheStoredForm)
     ASSERT_TRUE(std::holds_alternative<AppUpdate>(again));
     EXPECT_EQ(std::get<AppUpdate>(again), big);
     // The stored form of "no update" is a JSON null, which is no update.
-    EXPECT_TRUE(std::holds_alternative<AppUpdateDecodingError>(AppUpdateDecoder::decodeOne("null")));
+    EXPECT_TRUE(
+        std::holds_alternative<AppUpdateDecodingError>(AppUpdateDecoder::decodeOne("null")));
     EXPECT_TRUE(std::holds_alternative<AppUpdateDecodingError>(AppUpdateDecoder::decodeOne("[]")));
 }

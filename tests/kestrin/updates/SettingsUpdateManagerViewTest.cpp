@@ -67,16 +67,17 @@ struct SettingsUpdateManagerViewTest : ::testing::Test
         manager = std::make_unique<UpdateManager>(kApp, 57, defaults, time, bundle, ssl);
         auto view = std::make_unique<SettingsUpdateManagerView>(
             *manager, workspace, QStringLiteral("1.4.2"), QStringLiteral("57"));
-        view->setAlertPresenter(
-            [this](const SettingsUpdateManagerView::ResultAlert &alert) { alerts.push_back(alert); });
+        view->setAlertPresenter([this](const SettingsUpdateManagerView::ResultAlert &alert) {
+            alerts.push_back(alert);
+        });
         view->resize(480, view->sizeHint().height());
         view->show();
         QApplication::processEvents();
         return view;
     }
 
-    static AppUpdate update(const QString &version, const QString &url = QStringLiteral(
-                                                         "https://lumaro.app/download"))
+    static AppUpdate update(
+        const QString &version, const QString &url = QStringLiteral("https://lumaro.app/download"))
     {
         return AppUpdate {kApp, version, 60, url};
     }
@@ -105,17 +106,17 @@ TEST_F(SettingsUpdateManagerViewTest, CardFollowsTheManagersThreeStates)
         bool lastCheckedShown;
     } rows[] = {
         {"never checked", {}, {}, CardState::neverChecked, 1.0, {}, {}, false},
-        {"up to date", {}, QDateTime(QDate(2026, 1, 2), QTime(8, 30), Qt::UTC),
-            CardState::upToDate, 1.0, text("you_are_up_to_date"),
+        {"up to date", {}, QDateTime(QDate(2026, 1, 2), QTime(8, 30), Qt::UTC), CardState::upToDate,
+            1.0, text("you_are_up_to_date"),
             text("version", Table::common) + QChar(0x00A0) + QStringLiteral("1.4.2 (57)"), true},
         {"update", update(QStringLiteral("2.0")),
-            QDateTime(QDate(2026, 1, 2), QTime(8, 30), Qt::UTC), CardState::updateAvailable,
-            0.25, text("a_new_update_is_available"),
+            QDateTime(QDate(2026, 1, 2), QTime(8, 30), Qt::UTC), CardState::updateAvailable, 0.25,
+            text("a_new_update_is_available"),
             text("version", Table::common) + QChar(0x00A0) + QStringLiteral("2.0 ")
                 + text("is_now_available"),
             true},
-        {"update without date", update(QStringLiteral("2.0")), {}, CardState::updateAvailable,
-            0.25, text("a_new_update_is_available"),
+        {"update without date", update(QStringLiteral("2.0")), {}, CardState::updateAvailable, 0.25,
+            text("a_new_update_is_available"),
             text("version", Table::common) + QChar(0x00A0) + QStringLiteral("2.0 ")
                 + text("is_now_available"),
             false},
@@ -199,7 +200,8 @@ TEST_F(SettingsUpdateManagerViewTest, AlertTableForEveryResult)
         UpdateManager::UpdateRequestResult result;
         SettingsUpdateManagerView::ResultAlert alert;
     } rows[] = {
-        {{Case::UpdateAvailable, {}}, {text("a_new_update_is_available"), {}, Style::informational}},
+        {{Case::UpdateAvailable, {}},
+            {text("a_new_update_is_available"), {}, Style::informational}},
         {{Case::AppIsUpToDate, {}}, {text("you_are_up_to_date"), {}, Style::informational}},
         {{Case::InvalidAPIURL, {}}, {failed, {}, Style::warning}},
         {{Case::AuthorizationError, {}}, {failed, {}, Style::warning}},
@@ -261,8 +263,8 @@ TEST_F(SettingsUpdateManagerViewTest, LastCheckedDateIsIcuRelativeShortDateAndTi
     const QDateTime now = platform::SystemClock().now();
     for (const auto &[date, word] : {std::pair {now, "today"}, {now.addDays(-1), "yesterday"}}) {
         SCOPED_TRACE(word);
-        const QString ours
-            = SettingsUpdateManagerView::lastCheckedDateText(date, QLocale(QStringLiteral("en_US")));
+        const QString ours = SettingsUpdateManagerView::lastCheckedDateText(
+            date, QLocale(QStringLiteral("en_US")));
         std::unique_ptr<icu::DateFormat> icu(icu::DateFormat::createDateTimeInstance(
             icu::DateFormat::kShortRelative, icu::DateFormat::kShort, icu::Locale("en_US")));
         ASSERT_TRUE(icu);
@@ -311,11 +313,21 @@ TEST_F(SettingsUpdateManagerViewTest, ContactSheet)
                 store(std::nullopt, QDateTime(QDate(2026, 1, 2), QTime(21, 14)));
             auto view = makeView();
             kestrin::ViewEnvironment environment;
-            environment.colorScheme = dark ? kestrin::ColorScheme::dark : kestrin::ColorScheme::light;
+            environment.colorScheme
+                = dark ? kestrin::ColorScheme::dark : kestrin::ColorScheme::light;
             view->setEnvironment(environment);
+            // What the application's palette gives each appearance, roughly.
             QPalette palette = view->palette();
             palette.setColor(QPalette::Window, dark ? QColor(40, 40, 42) : QColor(236, 236, 236));
+            if (dark) {
+                palette.setColor(QPalette::Button, QColor(60, 60, 64));
+                palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+                palette.setColor(QPalette::Base, QColor(30, 30, 32));
+                palette.setColor(QPalette::Text, QColor(235, 235, 235));
+                palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+            }
             view->setPalette(palette);
+            view->setEnvironment(environment);
             view->setAutoFillBackground(true);
             view->resize(480, view->sizeHint().height());
             QApplication::processEvents();

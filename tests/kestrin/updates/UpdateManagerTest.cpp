@@ -80,8 +80,8 @@ struct UpdateManagerTest : ::testing::Test
     {
         std::vector<UpdateManager::UpdateRequestResult> results;
         bool checked = false;
-        const auto connection = QObject::connect(&manager, &UpdateManager::lastUpdateCheckChanged,
-            &manager, [&] { checked = true; });
+        const auto connection = QObject::connect(
+            &manager, &UpdateManager::lastUpdateCheckChanged, &manager, [&] { checked = true; });
         manager.checkForUpdates([&](const auto &result) { results.push_back(result); });
         EXPECT_TRUE(QTest::qWaitFor([&] { return !results.empty() || checked; }, 15000));
         QObject::disconnect(connection);
@@ -123,19 +123,22 @@ TEST_F(UpdateManagerTest, RepliesDecideResultStoredUpdateAndCheckDate)
         {"older clears", {"200 OK", list({entry(QStringLiteral("other"), 99), entry(kApp, 3)})},
             true, Case::AppIsUpToDate, false, true, std::nullopt},
         {"other identifiers only",
-            {"200 OK", list({entry(QStringLiteral("app.lumaro.lumaro"), 99)})}, true,
-            std::nullopt, false, true, 11},
+            {"200 OK", list({entry(QStringLiteral("app.lumaro.lumaro"), 99)})}, true, std::nullopt,
+            false, true, 11},
         {"no url",
-            {"200 OK", R"([{"appIdentifier":"app.lumaro.Lumaro","marketingVersion":"2",)"
-                       R"("buildVersion":12}])"},
+            {"200 OK",
+                R"([{"appIdentifier":"app.lumaro.Lumaro","marketingVersion":"2",)"
+                R"("buildVersion":12}])"},
             true, Case::APIError, true, false, 11},
         {"build as text",
-            {"200 OK", R"([{"appIdentifier":"app.lumaro.Lumaro","marketingVersion":"2",)"
-                       R"("buildVersion":"5","url":"https://lumaro.app"}])"},
+            {"200 OK",
+                R"([{"appIdentifier":"app.lumaro.Lumaro","marketingVersion":"2",)"
+                R"("buildVersion":"5","url":"https://lumaro.app"}])"},
             false, Case::APIError, true, false, std::nullopt},
         {"build with a fraction",
-            {"200 OK", R"([{"appIdentifier":"app.lumaro.Lumaro","marketingVersion":"2",)"
-                       R"("buildVersion":1.5,"url":"https://lumaro.app"}])"},
+            {"200 OK",
+                R"([{"appIdentifier":"app.lumaro.Lumaro","marketingVersion":"2",)"
+                R"("buildVersion":1.5,"url":"https://lumaro.app"}])"},
             false, Case::APIError, true, false, std::nullopt},
         {"an object", {"200 OK", entry(kApp, 12)}, false, Case::APIError, true, false,
             std::nullopt},
@@ -173,8 +176,8 @@ TEST_F(UpdateManagerTest, RepliesDecideResultStoredUpdateAndCheckDate)
         EXPECT_EQ(manager->lastUpdateCheck().has_value(), row.dateSet);
         if (row.dateSet) {
             EXPECT_EQ(*manager->lastUpdateCheck(), time.now());
-            EXPECT_EQ(defaults.date(QString::fromLatin1(UpdateManager::kLastUpdateCheckKey)),
-                time.now());
+            EXPECT_EQ(
+                defaults.date(QString::fromLatin1(UpdateManager::kLastUpdateCheckKey)), time.now());
         }
         ASSERT_EQ(manager->availableAppUpdate().has_value(), row.updateAfter.has_value());
         if (row.updateAfter) {
@@ -202,7 +205,8 @@ TEST_F(UpdateManagerTest, RepliesDecideResultStoredUpdateAndCheckDate)
 TEST_F(UpdateManagerTest, DescriptionsNameTheEntryAndMember)
 {
     server->enqueue({"200 OK",
-        list({entry(kApp, 1), R"({"appIdentifier":"x","marketingVersion":"2","buildVersion":3})"})});
+        list(
+            {entry(kApp, 1), R"({"appIdentifier":"x","marketingVersion":"2","buildVersion":3})"})});
     auto manager = make();
     const auto results = check(*manager);
     ASSERT_EQ(results.size(), 1u);
@@ -218,8 +222,8 @@ TEST_F(UpdateManagerTest, TransportFailuresAreNoDataReceived)
         QString url;
         bool trusted;
     } rows[] = {
-        {"closed port", QStringLiteral("https://127.0.0.1:%1/updates").arg(kestrintest::closedPort()),
-            true},
+        {"closed port",
+            QStringLiteral("https://127.0.0.1:%1/updates").arg(kestrintest::closedPort()), true},
         // A fresh manager: the toolkit would reuse a trusted connection to the same host and port.
         {"untrusted certificate", server->url(), false},
     };
@@ -276,8 +280,9 @@ TEST_F(UpdateManagerTest, SendsGetWithOnlyTheBasicAuthorizationOfTheBuildThenOfT
     }
     // Neither the key nor the header ever reaches the log.
     for (const auto &record : log.records()) {
-        for (const QString &secret : {buildKey, key, QString::fromLatin1(basic(buildUser, buildKey)),
-                 QString::fromLatin1(basic(user, key).mid(6))})
+        for (const QString &secret :
+            {buildKey, key, QString::fromLatin1(basic(buildUser, buildKey)),
+                QString::fromLatin1(basic(user, key).mid(6))})
             EXPECT_FALSE(record.message.contains(secret)) << record.message.toStdString();
     }
 }
@@ -294,7 +299,8 @@ TEST_F(UpdateManagerTest, RedirectsStayWithinTheOrigin)
     EXPECT_TRUE(other.requests().isEmpty());
 
     // Within the origin the redirect is followed, and the header goes along.
-    server->enqueue({"302 Found", "", {{"Location", server->url(QStringLiteral("/moved")).toUtf8()}}});
+    server->enqueue(
+        {"302 Found", "", {{"Location", server->url(QStringLiteral("/moved")).toUtf8()}}});
     server->enqueue({"200 OK", list({entry(kApp, 12)})});
     const auto followed = check(*manager);
     ASSERT_EQ(followed.size(), 1u);
@@ -360,8 +366,9 @@ TEST_F(UpdateManagerTest, NothingIsSentWithoutAUsableEndpointOrCredentials)
 TEST_F(UpdateManagerTest, CreationLoadsTheStoredUpdateAgainstTheRunningBundle)
 {
     const QString key = QString::fromLatin1(UpdateManager::kAvailableAppUpdateKey);
-    const auto stored
-        = [](qint64 build) { return AppUpdate {kApp, QStringLiteral("2"), build, QStringLiteral("u")}; };
+    const auto stored = [](qint64 build) {
+        return AppUpdate {kApp, QStringLiteral("2"), build, QStringLiteral("u")};
+    };
     struct Row
     {
         const char *name;
@@ -417,8 +424,8 @@ TEST_F(UpdateManagerTest, CreationChecksOnlyWhenTheStoredFlagIsTrue)
     const QString flag = QString::fromLatin1(UpdateManager::kAutomaticallyCheckKey);
     // A check made at creation reports an unusable endpoint at once.
     defaults.set(QString::fromLatin1(UpdateManager::kApiUrlKey), QStringLiteral("http://x"));
-    for (const QVariant &value : {QVariant(), QVariant(false), QVariant(QStringLiteral("true")),
-             QVariant(qint64(1))}) {
+    for (const QVariant &value :
+        {QVariant(), QVariant(false), QVariant(QStringLiteral("true")), QVariant(qint64(1))}) {
         defaults.set(flag, value);
         auto manager = make();
         EXPECT_FALSE(manager->automaticallyCheckForUpdates());
@@ -434,7 +441,8 @@ TEST_F(UpdateManagerTest, CreationChecksOnlyWhenTheStoredFlagIsTrue)
     defaults.set(QString::fromLatin1(UpdateManager::kApiUrlKey), server->url());
     server->enqueue({"200 OK", list({entry(kApp, 12)})});
     auto automatic = make();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return automatic->availableAppUpdate().has_value(); }, 15000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return automatic->availableAppUpdate().has_value(); }, 15000));
     EXPECT_EQ(server->requests().size(), 1);
 }
 
