@@ -253,9 +253,14 @@ struct X11HotKeyBackend::Private
 
     void ungrabVariants(const GrabKey &key)
     {
+        std::vector<xcb_void_cookie_t> cookies;
         for (const std::uint16_t lock : lockVariants())
-            xcb_ungrab_key(conn, key.first, root, std::uint16_t(key.second | lock));
-        xcb_flush(conn);
+            cookies.push_back(
+                xcb_ungrab_key_checked(conn, key.first, root, std::uint16_t(key.second | lock)));
+        // Waiting for the server makes the combination free for other clients once this
+        // returns; a flush alone left a window in which their grab was still refused.
+        for (const xcb_void_cookie_t cookie : cookies)
+            std::free(xcb_request_check(conn, cookie));
     }
 
     // Takes (or shares) the grab for a registration. False when another client holds it.
@@ -418,6 +423,8 @@ void X11HotKeyBackend::unregisterHotKey(GlobalHotKeyRegistration handle)
     if (it->second.grab)
         d->release(*it->second.grab, handle);
     d->registrations.erase(it);
+    // Waiting for the ungrab may have queued events that the socket will not announce again.
+    scheduleProcessing();
 }
 
 bool X11HotKeyBackend::installEventHandler(EventHandler handler)
