@@ -35,24 +35,7 @@ public:
     const ColorBinding &selectedColor() const { return m_selectedColor; }
     bool supportsOpacity() const { return m_supportsOpacity; }
 
-    // Holds a copy of the representable it was made from: its binding is the one written to.
-    class Coordinator final : public QObject
-    {
-    public:
-        Coordinator(ColorWellRepresentable colorWell, platform::Scheduler &scheduler);
-
-        const ColorWellRepresentable &colorWell() const { return m_colorWell; }
-        bool isSubscribed() const { return bool(m_subscription); }
-        // Replaces (and so cancels) the previous observation of a well.
-        void setSubscription(QMetaObject::Connection subscription);
-        // A new colour of the well: written one main-queue turn later unless the binding holds it.
-        void colorDidChange(const QColor &color);
-
-    private:
-        ColorWellRepresentable m_colorWell;
-        platform::Scheduler &m_scheduler;
-        QMetaObject::Connection m_subscription;
-    };
+    class Coordinator;
 
     std::unique_ptr<Coordinator> makeCoordinator(platform::Scheduler &scheduler) const;
     // A well showing nothing yet, labelled with the title, observed by `coordinator` (no initial
@@ -65,6 +48,25 @@ private:
     QString m_title;
     ColorBinding m_selectedColor;
     bool m_supportsOpacity;
+};
+
+// Holds a copy of the representable it was made from: its binding is the one written to.
+class ColorWellRepresentable::Coordinator final : public QObject
+{
+public:
+    Coordinator(ColorWellRepresentable colorWell, platform::Scheduler &scheduler);
+
+    const ColorWellRepresentable &colorWell() const { return m_colorWell; }
+    bool isSubscribed() const { return bool(m_subscription); }
+    // Replaces (and so cancels) the previous observation of a well.
+    void setSubscription(QMetaObject::Connection subscription);
+    // A new colour of the well: written one main-queue turn later unless the binding holds it.
+    void colorDidChange(const QColor &color);
+
+private:
+    ColorWellRepresentable m_colorWell;
+    platform::Scheduler &m_scheduler;
+    QMetaObject::Connection m_subscription;
 };
 
 } // namespace kestrin

@@ -53,7 +53,6 @@ public:
     constexpr GridResolution(Case value) : m_case(value) { }
 
     constexpr Case value() const { return m_case; }
-    constexpr operator Case() const { return m_case; }
     double rawValue() const;
     QString key() const;
 

@@ -4,6 +4,7 @@
 #include "Kestrin/windows/GridResolution.h"
 #include "platform/testing/VirtualTime.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QRandomGenerator>

@@ -136,10 +136,10 @@ TEST(ObtuseTriangle, CutsTheTipByAShareOfTheWidth)
     // No cut: the triangle's outline, its tip point twice.
     for (D d : {D::topCenter, D::bottomCenter, D::leftCenter, D::rightCenter, D::topLeft,
              D::topRight, D::bottomLeft, D::bottomRight}) {
-        EXPECT_EQ(ObtuseTriangle {d, 0}.path(r).boundingRect(), Triangle {d}.path(r).boundingRect())
-            << int(d);
-        EXPECT_NEAR(filledArea(ObtuseTriangle {d, 0}.path(r), r.size()),
-            filledArea(Triangle {d}.path(r), r.size()), 0.01)
+        const ObtuseTriangle obtuse {d, 0};
+        const Triangle plain {d};
+        EXPECT_EQ(obtuse.path(r).boundingRect(), plain.path(r).boundingRect()) << int(d);
+        EXPECT_NEAR(filledArea(obtuse.path(r), r.size()), filledArea(plain.path(r), r.size()), 0.01)
             << int(d);
     }
 }

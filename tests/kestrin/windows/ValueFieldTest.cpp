@@ -79,8 +79,9 @@ TEST_F(ValueFieldTest, TheRowHoldsOnlyWhatIsGivenAndReservesRoomForTheButtons)
         EXPECT_EQ(field.contextButton() != nullptr, c.boxes == 2);
         EXPECT_EQ(field.textField()->placeholderText(), "Width");
         EXPECT_EQ(field.textField()->text(), "12");
-        if (field.prefixLabel()) // the 2-point padding also around an empty prefix
+        if (field.prefixLabel()) { // the 2-point padding also around an empty prefix
             EXPECT_EQ(field.prefixLabel()->contentsMargins().right(), 2);
+        }
     }
 }
 
