@@ -103,12 +103,16 @@ TEST_F(WebViewTest, NoAddressShowsBlankAndTheUrlBeatsTheLocalFile)
     const QUrl first = page("first.html", "<title>first</title>");
     const QUrl second = page("second.html", "<title>second</title>");
     auto rep = representable(first, second);
+    QSignalSpy flag(
+        &delegate, &WKWebViewRepresentableNavigationDelegate::didFinishNavigationChanged);
     std::unique_ptr<TransparentWKWebView> view(rep->makeView());
-    EXPECT_FALSE(delegate.didFinishNavigation()); // a new navigation started
     ASSERT_TRUE(waitForLoad(view.get()));
     EXPECT_EQ(view->url(), first);
     EXPECT_EQ(view->title(), "first");
-    EXPECT_TRUE(delegate.didFinishNavigation());
+    // The new navigation cleared the flag, and its end set it again.
+    ASSERT_EQ(flag.count(), 2);
+    EXPECT_FALSE(flag.at(0).at(0).toBool());
+    EXPECT_TRUE(flag.at(1).at(0).toBool());
     // A later change of the bindings is not loaded.
     m_url = second;
     rep->updateView(*view);

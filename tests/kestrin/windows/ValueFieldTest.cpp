@@ -5,6 +5,7 @@
 #include "platform/testing/VirtualTime.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -17,6 +18,18 @@ using kestrin::SystemEffect;
 using kestrin::ValueField;
 
 namespace {
+
+struct KeyPressCounter : QObject
+{
+    int upPresses = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Up)
+            ++upPresses;
+        return false;
+    }
+};
 
 class ValueFieldTest : public ::testing::Test
 {
@@ -201,12 +214,12 @@ TEST_F(ValueFieldTest, ArrowsStepOnlyWhileFocusedAndNeverMoveTheCaret)
 
     other->setFocus();
     calls.clear();
-    other->setText(QStringLiteral("ab"));
-    other->setCursorPosition(2);
+    // Unfocused, the arrow reaches the application: the other field receives it.
+    KeyPressCounter counter;
+    other->installEventFilter(&counter);
     QTest::keyClick(window.windowHandle(), Qt::Key_Up);
     EXPECT_TRUE(calls.isEmpty());
-    // Unfocused, the arrow reaches the application: here it moves the other field's caret.
-    EXPECT_EQ(other->cursorPosition(), 0);
+    EXPECT_EQ(counter.upPresses, 1);
 }
 
 TEST_F(ValueFieldTest, ButtonsRunTheirActionsWithoutTakingFocus)
@@ -222,6 +235,8 @@ TEST_F(ValueFieldTest, ButtonsRunTheirActionsWithoutTakingFocus)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->textField()->clearFocus(); // the window gave the field its first focus
+    ASSERT_FALSE(field->isFocused());
     calls.clear();
 
     QTest::mouseClick(field->stepUpButton(), Qt::LeftButton);

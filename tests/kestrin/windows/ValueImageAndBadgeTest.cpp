@@ -138,6 +138,7 @@ TEST(SmartBadge, ShowsAnyCountButZeroAndFollowsChanges)
 
     QWidget row;
     row.resize(200, 24);
+    row.show();
     SmartBadge(3).apply(&row);
     QLabel *badge = SmartBadge::badge(&row);
     ASSERT_NE(badge, nullptr);

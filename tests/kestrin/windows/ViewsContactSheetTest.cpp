@@ -161,8 +161,9 @@ TEST_P(ViewsContactSheet, RendersEveryViewForAPersonToLookAt)
         bool shown = false;
         auto *grid = new GridPatternView(GridResolution::x16, 16, ink, ink, ink, ink,
             BoolBinding {[&shown] { return shown; }, [&shown](bool v) { shown = v; }},
-            platform::Animation::linear(1), platform::Animation::linear(1),
-            platform::Animation::linear(1), platform::Animation::linear(1), animator);
+            platform::Animation::linear(3), platform::Animation::linear(3).delayed(0.3),
+            platform::Animation::linear(3).delayed(0.6),
+            platform::Animation::linear(3).delayed(0.9), animator);
         grid->setAnimationValue(true);
         time.advance(0.5);
         sheet.add(QStringLiteral("GridPatternView mid-fade"), grid, {200, 120});
@@ -236,7 +237,7 @@ TEST_P(ViewsContactSheet, RendersEveryViewForAPersonToLookAt)
     sheet.window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet.window()));
     focused->textField()->setFocus();
-    time.advance(1); // the ring settles, the value image updates
+    time.advance(1); // the ring settles, the value image updates, the grid is half-way
     QApplication::processEvents();
 
     const QImage image = sheet.window().grab().toImage();
