@@ -3,9 +3,12 @@
 // server ($DISPLAY); without one only the drawing benchmarks run.
 #include "tests/engine/DrawingTestRig.h"
 
+#include "Kestrin/windows/GridPatternView.h"
+#include "platform/testing/VirtualTime.h"
 #include "platform/x11/X11ScreenCapture.h"
 
 #include <QApplication>
+#include <QPainter>
 
 #include <xcb/xcb.h>
 
@@ -185,6 +188,39 @@ void BM_LensCaptureOnly(benchmark::State &state)
 }
 
 } // namespace
+
+// The grid pattern of 800 × 600 half-way through its staggered fade: all four layers drawn
+// as cross-fades of their cached sharp and blurred tiles.
+void BM_GridPatternMidAnimation(benchmark::State &state)
+{
+    platform::testing::VirtualTime time;
+    platform::Animator animator(&time);
+    bool shown = false;
+    const QColor ink(60, 60, 70);
+    kestrin::GridPatternView view(kestrin::GridResolution::x16, 16, ink, ink, ink, ink,
+        kestrin::BoolBinding {[&] { return shown; }, [&](bool v) { shown = v; }},
+        platform::Animation::linear(1), platform::Animation::linear(1).delayed(0.1),
+        platform::Animation::linear(1).delayed(0.2), platform::Animation::linear(1).delayed(0.3),
+        animator);
+    view.resize(800, 600);
+    view.setAnimationValue(true);
+    time.advance(0.5);
+    QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
+    const QRectF bounds(0, 0, 800, 600);
+    {
+        QPainter warm(&canvas);
+        view.paintPattern(warm, bounds);
+    }
+    for (auto _ : state) {
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        view.paintPattern(painter, bounds);
+        painter.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+    state.SetLabel("800 x 600, four layers mid-fade");
+}
+BENCHMARK(BM_GridPatternMidAnimation)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

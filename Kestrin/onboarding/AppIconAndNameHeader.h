@@ -4,6 +4,7 @@
 #include "Kestrin/foundation/ImageCatalog.h"
 #include "Kestrin/foundation/Lindra.h"
 #include "Kestrin/windows/FlippableAppIcon.h"
+#include "Kestrin/windows/ImagePattern.h"
 #include "Kestrin/windows/ViewEnvironment.h"
 #include "Kestrin/windows/VisualEffectView.h"
 
@@ -169,12 +170,8 @@ private:
                 shade.setColorAt(1, QColor(0, 0, 0, 0));
                 painter.fillRect(rect(), shade);
             } else if (m_pattern == Pattern::flatDots) {
-                const CatalogImage dots = Image::image(Image::Pattern::dots);
-                const QSizeF tile = dots.naturalSize();
-                if (tile.isEmpty())
-                    return;
                 painter.setOpacity(kFlatDotsOpacity);
-                painter.drawTiledPixmap(rect(), dots.pixmap(tile, devicePixelRatioF()));
+                ImagePattern::paint(painter, QRectF(rect()), Image::Pattern::dots);
             }
         }
 

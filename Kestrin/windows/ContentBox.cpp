@@ -1,6 +1,7 @@
 #include "Kestrin/windows/ContentBox.h"
 
 #include "Kestrin/foundation/ContinuousCorners.h"
+#include "Kestrin/windows/ImagePattern.h"
 
 #include <QEnterEvent>
 #include <QEvent>
@@ -219,15 +220,9 @@ void ContentBox::paint(QPainter &painter, const QRectF &rect, double cornerRadiu
     painter.setClipPath(fillShape);
     painter.fillRect(
         rect, BackgroundLevelColorInfo::color(level).resolve(environment.appearance()));
-    if (pattern) {
-        const CatalogImage image = Image::image(*pattern);
-        const QSizeF tile = image.naturalSize();
-        if (!image.isNull() && !tile.isEmpty()) {
-            const QPixmap pixmap = image.pixmap(tile, painter.device()->devicePixelRatioF());
-            // The tiles reach 1.5 points past every edge before the clip cuts them.
-            painter.drawTiledPixmap(rect.adjusted(-1.5, -1.5, 1.5, 1.5), pixmap);
-        }
-    }
+    // The tiles reach 1.5 points past every edge before the clip cuts them.
+    if (pattern)
+        ImagePattern::paint(painter, rect.adjusted(-1.5, -1.5, 1.5, 1.5), *pattern);
     painter.restore();
 
     // Rim: continuous corners, stroked inside the bounds.

@@ -1,6 +1,5 @@
 #include "app/src/SettingsAppearanceView.h"
 
-#include "app/src/ColorWell.h"
 #include "app/src/SegmentedControl.h"
 #include "app/src/SettingsForm.h"
 #include "app/src/SettingsPicker.h"
@@ -10,6 +9,7 @@
 #include "Kestrin/foundation/AppStyle.h"
 #include "Kestrin/foundation/Color.h"
 #include "Kestrin/foundation/ImageCatalog.h"
+#include "Kestrin/windows/CustomColorWell.h"
 #include "Sonvel/src/SoundEffectPlayer.h"
 
 #include <QCheckBox>
@@ -57,7 +57,7 @@ void bindCheckBox(QCheckBox *box, CursorModel &model, bool (CursorModel::*get)()
         box, &QCheckBox::toggled, &model, [&model, set](bool on) { (model.*set)(on); });
 }
 
-QWidget *colorRow(ColorWell *well, QCheckBox *box, QWidget *parent)
+QWidget *colorRow(kestrin::CustomColorWell *well, QCheckBox *box, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
@@ -164,7 +164,7 @@ SettingsAppearanceView::SettingsAppearanceView(
     form->addControl(clicksSection, m_perspective);
 
     QGridLayout *colors = form->addSection();
-    m_primaryWell = new ColorWell(SettingsTexts::own("primary_cursor_color"), form);
+    m_primaryWell = new kestrin::CustomColorWell(SettingsTexts::own("primary_cursor_color"), form);
     m_primaryWell->setWriter([&model](const QColor &c) {
         if (!model.primaryCursorColorUsesAccent())
             model.setPrimaryCursorColor(kestrin::DynamicColor::fixed(c));
@@ -175,7 +175,7 @@ SettingsAppearanceView::SettingsAppearanceView(
         &CursorModel::primaryCursorColorUsesAccentChanged);
     form->addRow(colors, SettingsTexts::common("colors"), colorRow(m_primaryWell, m_accent, form));
 
-    m_leftWell = new ColorWell(SettingsTexts::own("left_click_color"), form);
+    m_leftWell = new kestrin::CustomColorWell(SettingsTexts::own("left_click_color"), form);
     m_leftWell->setWriter([&model](const QColor &c) {
         model.setLeftClickCursorColor(kestrin::DynamicColor::fixed(c));
     });
@@ -185,7 +185,7 @@ SettingsAppearanceView::SettingsAppearanceView(
         &CursorModel::leftClickCursorColorEnabledChanged);
     form->addControl(colors, colorRow(m_leftWell, m_leftEnabled, form));
 
-    m_rightWell = new ColorWell(SettingsTexts::own("right_click_color"), form);
+    m_rightWell = new kestrin::CustomColorWell(SettingsTexts::own("right_click_color"), form);
     m_rightWell->setWriter([&model](const QColor &c) {
         model.setRightClickCursorColor(kestrin::DynamicColor::fixed(c));
     });

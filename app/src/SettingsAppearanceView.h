@@ -5,9 +5,12 @@
 class QCheckBox;
 class QComboBox;
 
+namespace kestrin {
+class CustomColorWell;
+}
+
 namespace lumaro {
 
-class ColorWell;
 class SegmentedControl;
 
 // The Appearance tab: the click preview and the highlight's shape, size, border, glow, clicks
@@ -28,11 +31,11 @@ public:
     QComboBox *glowPicker() const { return m_glow; }
     QComboBox *clickPicker() const { return m_click; }
     QCheckBox *perspectiveCheckBox() const { return m_perspective; }
-    ColorWell *primaryWell() const { return m_primaryWell; }
+    kestrin::CustomColorWell *primaryWell() const { return m_primaryWell; }
     QCheckBox *accentCheckBox() const { return m_accent; }
-    ColorWell *leftClickWell() const { return m_leftWell; }
+    kestrin::CustomColorWell *leftClickWell() const { return m_leftWell; }
     QCheckBox *leftClickCheckBox() const { return m_leftEnabled; }
-    ColorWell *rightClickWell() const { return m_rightWell; }
+    kestrin::CustomColorWell *rightClickWell() const { return m_rightWell; }
     QCheckBox *rightClickCheckBox() const { return m_rightEnabled; }
 
     // What the primary well shows now: the accent while it is used, else the stored colour.
@@ -48,11 +51,11 @@ private:
     QComboBox *m_glow = nullptr;
     QComboBox *m_click = nullptr;
     QCheckBox *m_perspective = nullptr;
-    ColorWell *m_primaryWell = nullptr;
+    kestrin::CustomColorWell *m_primaryWell = nullptr;
     QCheckBox *m_accent = nullptr;
-    ColorWell *m_leftWell = nullptr;
+    kestrin::CustomColorWell *m_leftWell = nullptr;
     QCheckBox *m_leftEnabled = nullptr;
-    ColorWell *m_rightWell = nullptr;
+    kestrin::CustomColorWell *m_rightWell = nullptr;
     QCheckBox *m_rightEnabled = nullptr;
 };
 

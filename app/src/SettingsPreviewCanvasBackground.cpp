@@ -2,6 +2,7 @@
 
 #include "Kestrin/foundation/ImageCatalog.h"
 #include "Kestrin/foundation/NamedColor.h"
+#include "Kestrin/windows/ImagePattern.h"
 
 #include <QPainter>
 
@@ -24,12 +25,7 @@ void SettingsPreviewCanvasBackground::paint(
         // shades the edges instead of framing a box in the middle.
         if (!depth.naturalSize().isEmpty())
             depth.paint(painter, frame);
-        const kestrin::CatalogImage dots = kestrin::Image::image(kestrin::Image::Pattern::dots);
-        const QSizeF tile = dots.naturalSize();
-        if (!tile.isEmpty()) {
-            const QPixmap pixmap = dots.pixmap(tile, painter.device()->devicePixelRatioF());
-            painter.drawTiledPixmap(frame, pixmap);
-        }
+        kestrin::ImagePattern::paint(painter, frame, kestrin::Image::Pattern::dots);
     }
     painter.restore();
 }

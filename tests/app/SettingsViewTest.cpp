@@ -1,6 +1,6 @@
 #include "tests/app/SettingsTestRig.h"
 
-#include "app/src/ColorWell.h"
+#include "Kestrin/windows/CustomColorWell.h"
 #include "app/src/KeyCapButton.h"
 #include "app/src/PopoverWindow.h"
 #include "app/src/SegmentedControl.h"
@@ -16,6 +16,7 @@
 #include "Kestrin/hotkeymodel/SettingsHotKeyPicker.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -210,6 +211,31 @@ TEST(SettingsAppearanceView, ClickColourWellsFollowTheirCheckboxesAndNeverOfferO
     tab.leftClickCheckBox()->click();
     EXPECT_TRUE(tab.leftClickWell()->isEnabled());
     EXPECT_EQ(tab.leftClickWell()->color(), leftColour.resolve());
+}
+
+// The panel writes through the well at once: no queue turn between a pick and the model.
+TEST(SettingsAppearanceView, AColourPickedInThePanelReachesTheModelAtOnce)
+{
+    SettingsTestRig rig;
+    CursorModel &model = rig.model();
+    model.setPrimaryCursorColorUsesAccent(false);
+    SettingsAppearanceView tab(rig.environment());
+    QColorDialog &panel = kestrin::CustomColorWell::sharedPanel();
+
+    tab.primaryWell()->activate();
+    ASSERT_TRUE(tab.primaryWell()->isActive());
+    EXPECT_TRUE(panel.testOption(QColorDialog::ShowAlphaChannel));
+    const QColor translucent(12, 140, 220, 100);
+    panel.setCurrentColor(translucent);
+    EXPECT_EQ(model.primaryCursorColor(), kestrin::DynamicColor::fixed(translucent));
+    EXPECT_EQ(tab.primaryWell()->color(), translucent);
+
+    // The click wells offer no opacity: the panel's alpha is dropped.
+    tab.rightClickWell()->activate();
+    EXPECT_FALSE(panel.testOption(QColorDialog::ShowAlphaChannel));
+    panel.setCurrentColor(QColor(200, 10, 10, 60));
+    EXPECT_EQ(model.rightClickCursorColor(), kestrin::DynamicColor::fixed(QColor(200, 10, 10)));
+    panel.hide();
 }
 
 TEST(SettingsAppearanceView, PickersListTheCasesInDeclarationOrderWithIcons)

@@ -1,4 +1,4 @@
-#include "app/src/ColorWell.h"
+#include "Kestrin/windows/CustomColorWell.h"
 
 #include <QColorDialog>
 #include <QKeyEvent>
@@ -6,16 +6,17 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace lumaro {
+namespace kestrin {
 
 namespace {
 
-QPointer<ColorWell> g_activeWell;
+QPointer<CustomColorWell> g_activeWell;
 bool g_updatingPanel = false;
 
 } // namespace
 
-ColorWell::ColorWell(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
+CustomColorWell::CustomColorWell(const QString &title, QWidget *parent)
+    : QWidget(parent), m_title(title)
 {
     setAccessibleName(title);
     setToolTip(title);
@@ -24,13 +25,13 @@ ColorWell::ColorWell(const QString &title, QWidget *parent) : QWidget(parent), m
     setFixedSize(sizeHint());
 }
 
-ColorWell::~ColorWell()
+CustomColorWell::~CustomColorWell()
 {
     if (g_activeWell == this)
         g_activeWell = nullptr;
 }
 
-QColorDialog &ColorWell::sharedPanel()
+QColorDialog &CustomColorWell::sharedPanel()
 {
     static QPointer<QColorDialog> panel;
     if (!panel) {
@@ -46,16 +47,20 @@ QColorDialog &ColorWell::sharedPanel()
             QColor color = c;
             if (!g_activeWell->supportsOpacity())
                 color.setAlphaF(1.0);
-            g_activeWell->m_color = color;
-            g_activeWell->update();
-            if (g_activeWell->m_writer)
-                g_activeWell->m_writer(color);
+            QPointer<CustomColorWell> well = g_activeWell;
+            const bool changed = well->m_color != color;
+            well->m_color = color;
+            well->update();
+            if (well->m_writer)
+                well->m_writer(color);
+            if (well && changed)
+                emit well->colorChanged(color);
         });
     }
     return *panel;
 }
 
-void ColorWell::setColor(const QColor &color)
+void CustomColorWell::setColor(const QColor &color)
 {
     if (color == m_color)
         return;
@@ -66,9 +71,10 @@ void ColorWell::setColor(const QColor &color)
         sharedPanel().setCurrentColor(color);
         g_updatingPanel = false;
     }
+    emit colorChanged(color);
 }
 
-void ColorWell::activate()
+void CustomColorWell::activate()
 {
     if (!isEnabled())
         return;
@@ -82,23 +88,23 @@ void ColorWell::activate()
     panel.show();
     panel.raise();
     panel.activateWindow();
-    for (QWidget *w : window()->findChildren<ColorWell *>())
+    for (QWidget *w : window()->findChildren<CustomColorWell *>())
         w->update();
 }
 
-bool ColorWell::isActive() const
+bool CustomColorWell::isActive() const
 {
     return g_activeWell == this && sharedPanel().isVisible();
 }
 
-void ColorWell::deactivate()
+void CustomColorWell::deactivate()
 {
     if (g_activeWell == this)
         g_activeWell = nullptr;
     update();
 }
 
-void ColorWell::paintEvent(QPaintEvent *)
+void CustomColorWell::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -134,13 +140,13 @@ void ColorWell::paintEvent(QPaintEvent *)
     p.drawPath(swatch);
 }
 
-void ColorWell::mouseReleaseEvent(QMouseEvent *event)
+void CustomColorWell::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         activate();
 }
 
-void ColorWell::keyPressEvent(QKeyEvent *event)
+void CustomColorWell::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) {
         activate();
@@ -149,11 +155,11 @@ void ColorWell::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void ColorWell::changeEvent(QEvent *event)
+void CustomColorWell::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         deactivate();
     QWidget::changeEvent(event);
 }
 
-} // namespace lumaro
+} // namespace kestrin
