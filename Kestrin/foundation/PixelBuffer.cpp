@@ -283,17 +283,21 @@ void LanczosScaler::scale(const uchar *source, qsizetype sourceStride, uchar *de
     std::vector<float> ring(rowFloats * std::size_t(ringRows));
     std::vector<int> ringRow(std::size_t(ringRows), -1);
     std::vector<float> acc(rowFloats);
+    std::vector<float> sourceRow(std::size_t(m_sourceWidth) * 4);
 
     auto horizontal = [&](int y) -> const float * {
         float *out = ring.data() + rowFloats * std::size_t(y % ringRows);
         if (ringRow[std::size_t(y % ringRows)] == y)
             return out;
         ringRow[std::size_t(y % ringRows)] = y;
+        // Converted once, so the taps below are plain float arithmetic.
         const uchar *in = source + qsizetype(y) * sourceStride;
+        for (std::size_t i = 0; i < sourceRow.size(); ++i)
+            sourceRow[i] = in[i];
         for (int x = 0; x < m_width; ++x) {
             const Taps &t = ax.taps[std::size_t(x)];
             const float *w = ax.weights.data() + t.offset;
-            const uchar *p = in + qsizetype(t.first) * 4;
+            const float *p = sourceRow.data() + std::size_t(t.first) * 4;
             float c0 = 0, c1 = 0, c2 = 0, c3 = 0;
             for (int k = 0; k < t.count; ++k, p += 4) {
                 c0 += w[k] * p[0];
