@@ -104,7 +104,9 @@ ImageSequenceLayer::ImageSequenceLayer(QList<QImage> images, std::optional<doubl
         });
     }
     tick();
-    show();
+    // A layer lives inside its host; without one it stays an unshown widget.
+    if (parent)
+        show();
 }
 
 ImageSequenceLayer::~ImageSequenceLayer()
