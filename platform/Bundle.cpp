@@ -32,15 +32,23 @@ QStringList Bundle::searchPaths()
         if (g_searchPaths)
             return *g_searchPaths;
     }
+    // The order of a packaged application: the main program's resource folder (the installed
+    // share/lumaro, or LUMARO_BUNDLE_DIR), the folder of the modules' code, the executable's own
+    // folder. The modules are linked statically, so their code sits in the executable; the build
+    // tree's bin folder stands for the place where they were built.
     QStringList paths;
     const QByteArray env = qgetenv("LUMARO_BUNDLE_DIR");
     if (!env.isEmpty())
         paths << QString::fromLocal8Bit(env);
-    if (QCoreApplication::instance()) {
-        const QString exe = QCoreApplication::applicationDirPath();
-        paths << exe << exe + QStringLiteral("/../share/lumaro");
-    }
+    QString exeDir;
+    if (QCoreApplication::instance())
+        exeDir = QCoreApplication::applicationDirPath();
+    if (!exeDir.isEmpty())
+        paths << QDir::cleanPath(exeDir + QStringLiteral("/../share/lumaro"));
     paths << QString::fromUtf8(buildinfo::kBinaryDir) + QStringLiteral("/bin");
+    if (!exeDir.isEmpty())
+        paths << exeDir;
+    paths.removeDuplicates();
     return paths;
 }
 

@@ -29,7 +29,7 @@ public:
     static std::optional<Bundle> named(const QString &name);
     static Bundle atPath(const QString &path) { return Bundle(path); }
 
-    // Folders searched, in order. Tests may replace them.
+    // Folders searched, in order, for every module's bundle. Tests may replace them.
     static QStringList searchPaths();
     static void setSearchPaths(const QStringList &paths);
 

@@ -187,15 +187,93 @@ qsizetype approximateSize(const QVariant &v)
     }
 }
 
+QJsonDocument fileDocument(const QJsonObject &values)
+{
+    QJsonObject root;
+    root[QStringLiteral("version")] = kFormatVersion;
+    root[QStringLiteral("values")] = values;
+    return QJsonDocument(root);
+}
+
+// What one entry adds to the indented file, at most: its text as the only member of an object,
+// each line one level deeper, as the file nests it under "values". For values kept as read.
+qint64 encodedEntryBytes(const QString &key, const QJsonValue &encoded)
+{
+    const QByteArray text
+        = QJsonDocument(QJsonObject {{key, encoded}}).toJson(QJsonDocument::Indented);
+    return text.size() + 4 * text.count('\n');
+}
+
+// Upper bounds of the indented text of encode(value) at an indentation level, counted without
+// building it: a change of a large value is measured at the cost of a scan, not of an encoding.
+qint64 jsonStringBytes(const QString &text)
+{
+    qint64 bytes = 2;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // Control characters and lone surrogates may be written as \uXXXX.
+        if (u < 0x20 || c.isSurrogate())
+            bytes += 6;
+        else if (u == u'"' || u == u'\\')
+            bytes += 2;
+        else
+            bytes += u < 0x80 ? 1 : 3;
+    }
+    return bytes;
+}
+
+qint64 encodedBytes(const QVariant &v, int level)
+{
+    const qint64 inner = 4 * (level + 1);
+    qint64 value = 0;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        value = jsonStringBytes(v.toString());
+        break;
+    case QMetaType::QByteArray:
+        value = 2 + 4 * ((v.toByteArray().size() + 2) / 3);
+        break;
+    case QMetaType::QVariantList: {
+        // "[", then one line per element, then "]" at the level.
+        value = 4 + inner;
+        for (const QVariant &e : v.toList())
+            value += 4 * (level + 2) + encodedBytes(e, level + 2) + 2;
+        break;
+    }
+    case QMetaType::QVariantMap: {
+        value = 4 + inner;
+        const QVariantMap map = v.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            value += 4 * (level + 2) + jsonStringBytes(it.key()) + 2
+                + encodedBytes(it.value(), level + 2) + 2;
+        break;
+    }
+    default:
+        // Booleans, numbers (integers as text) and dates: short texts.
+        value = 40;
+        break;
+    }
+    // {"t": "<kind>", "v": <value>}, one member a line.
+    return 2 + 2 * (inner + 4) + 8 + 8 + value + 2 + 4 * level + 1;
+}
+
+qint64 encodedEntryBytes(const QString &key, const QVariant &value)
+{
+    constexpr int kEntryLevel = 2; // root, then "values"
+    return 4 * kEntryLevel + jsonStringBytes(key) + 2 + encodedBytes(value, kEntryLevel) + 2;
+}
+
 } // namespace
 
 UserDefaults::UserDefaults(QObject *parent) : QObject(parent)
 {
+    m_fileBytes = fileDocument({}).toJson(QJsonDocument::Indented).size();
 }
 
 UserDefaults::UserDefaults(const QString &filePath, Scheduler *scheduler, QObject *parent)
     : QObject(parent), m_filePath(filePath), m_scheduler(scheduler)
 {
+    m_fileBytes = fileDocument({}).toJson(QJsonDocument::Indented).size();
     load();
     if (auto *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { flush(); });
@@ -400,7 +478,15 @@ bool UserDefaults::set(const QString &key, const QVariant &value)
         m_log.error("Refused to store an oversized value for '%s'.", key);
         return false;
     }
+    const qint64 entryBytes = encodedEntryBytes(key, n);
+    if (m_fileBytes - m_entryBytes.value(key) + entryBytes > kMaxFileBytes) {
+        m_log.error("Refused to store the value of '%s': the settings file would grow past its "
+                    "size limit.",
+            key);
+        return false;
+    }
     m_unreadable.remove(key);
+    setEntryBytes(key, entryBytes);
     auto it = m_values.find(key);
     if (it != m_values.end() && sameStoredValue(*it, n)) {
         emit valueChanged(key);
@@ -418,6 +504,7 @@ void UserDefaults::remove(const QString &key)
     m_unreadable.remove(key);
     if (m_values.remove(key) == 0 && !hadUnreadable)
         return;
+    setEntryBytes(key, 0);
     scheduleWrite();
     emit valueChanged(key);
 }
@@ -436,6 +523,17 @@ void UserDefaults::setGlobalValue(const QString &key, const QVariant &value)
         m_global.remove(key);
     if (!m_values.contains(key))
         emit valueChanged(key);
+}
+
+void UserDefaults::setEntryBytes(const QString &key, qint64 bytes)
+{
+    m_fileBytes -= m_entryBytes.value(key);
+    if (bytes > 0) {
+        m_entryBytes.insert(key, bytes);
+        m_fileBytes += bytes;
+    } else {
+        m_entryBytes.remove(key);
+    }
 }
 
 void UserDefaults::scheduleWrite()
@@ -479,9 +577,7 @@ bool UserDefaults::flush()
         values[it.key()] = it.value();
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         values[it.key()] = encode(it.value());
-    QJsonObject root;
-    root[QStringLiteral("version")] = kFormatVersion;
-    root[QStringLiteral("values")] = values;
+    const QJsonDocument document = fileDocument(values);
 
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QFile::setPermissions(QFileInfo(m_filePath).absolutePath(),
@@ -492,7 +588,7 @@ bool UserDefaults::flush()
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    file.write(document.toJson(QJsonDocument::Indented));
     if (!file.commit()) {
         m_log.error("Unable to write settings file '%s': %s", m_filePath, file.errorString());
         return false;
@@ -544,9 +640,11 @@ void UserDefaults::load()
         QVariant v = decode(it.value());
         if (v.isValid() && approximateSize(v) <= kMaxValueBytes) {
             m_values.insert(it.key(), v);
+            setEntryBytes(it.key(), encodedEntryBytes(it.key(), v));
         } else {
             // Kept as it was so that writing the other values does not lose it.
             m_unreadable.insert(it.key(), it.value());
+            setEntryBytes(it.key(), encodedEntryBytes(it.key(), it.value()));
             m_log.error("Ignored the unreadable stored value of '%s'.", it.key());
         }
     }

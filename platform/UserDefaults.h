@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -32,7 +33,8 @@ class UserDefaults : public QObject
 public:
     static constexpr double kWriteDelay = 0.5;
     // Larger values are refused on write and on read: settings are small, and a huge blob
-    // would stall the main thread on every write.
+    // would stall the main thread on every write. A file past kMaxFileBytes is not read, so a
+    // change that would make the file larger is refused too.
     static constexpr qsizetype kMaxValueBytes = 4 * 1024 * 1024;
     static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
     // Arrays and dictionaries nest at most this deep.
@@ -62,8 +64,9 @@ public:
     std::optional<QVariantList> array(const QString &key) const;
     std::optional<QVariantMap> dictionary(const QString &key) const;
 
-    // Returns false (and stores nothing) for a value of no supported kind, a non-finite number
-    // or an oversized value. An invalid QVariant removes the key.
+    // Returns false (and stores nothing) for a value of no supported kind, a non-finite number,
+    // an oversized value or one that would take the file past kMaxFileBytes. An invalid QVariant
+    // removes the key.
     bool set(const QString &key, const QVariant &value);
     void remove(const QString &key);
     QStringList keys() const;
@@ -90,6 +93,9 @@ private:
     void load();
     void scheduleWrite();
     void writeWhenQuiet();
+    // Keeps the size of the file to be written up to date: `bytes` for the key's entry, 0 when
+    // the key has none.
+    void setEntryBytes(const QString &key, qint64 bytes);
 
     QVariantMap m_values;
     QVariantMap m_global;
@@ -100,6 +106,8 @@ private:
     double m_lastChange = 0;
     quint64 m_writeCount = 0;
     QJsonObject m_unreadable;
+    QHash<QString, qint64> m_entryBytes;
+    qint64 m_fileBytes = 0;
     Logger m_log {QStringLiteral("UserDefaults")};
 };
 

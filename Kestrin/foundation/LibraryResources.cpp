@@ -1,9 +1,5 @@
 #include "Kestrin/foundation/LibraryResources.h"
 
-#include "platform/BuildInfo.h"
-
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 
@@ -20,22 +16,8 @@ std::atomic<int> g_generation {0};
 
 QStringList libraryResourceCandidates()
 {
-    QStringList folders;
-    const QByteArray env = qgetenv("LUMARO_BUNDLE_DIR");
-    if (!env.isEmpty())
-        folders << QString::fromLocal8Bit(env);
-    QString exeDir;
-    if (QCoreApplication::instance())
-        exeDir = QCoreApplication::applicationDirPath();
-    if (!exeDir.isEmpty())
-        folders << QDir::cleanPath(exeDir + QStringLiteral("/../share/lumaro"));
-    // The library is linked statically, so its code sits in the executable; the build tree's bin
-    // folder stands for the place where the library was built.
-    folders << QString::fromUtf8(platform::buildinfo::kBinaryDir) + QStringLiteral("/bin");
-    if (!exeDir.isEmpty())
-        folders << exeDir;
-    folders.removeDuplicates();
-    return folders;
+    // The same places, in the same order, as every other module's bundle.
+    return platform::Bundle::searchPaths();
 }
 
 std::optional<platform::Bundle> locateLibraryResources(const QStringList &candidateFolders)

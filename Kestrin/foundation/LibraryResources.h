@@ -22,9 +22,8 @@ platform::Bundle libraryResources();
 // The name of the bundle folder, without ".bundle".
 inline constexpr const char *kLibraryBundleName = "Kestrin_Kestrin";
 
-// Candidate folders, in order of preference: the main program's resource folder (the installed
-// share/lumaro, or LUMARO_BUNDLE_DIR), the folder of the library's code, the executable's own
-// folder. The first one holding the bundle wins.
+// Candidate folders, in order of preference: platform::Bundle::searchPaths(), the list every
+// module's bundle is looked up in. The first one holding the bundle wins.
 QStringList libraryResourceCandidates();
 std::optional<platform::Bundle> locateLibraryResources(const QStringList &candidateFolders);
 

@@ -174,6 +174,22 @@ std::optional<QStringList> DesktopWorkspace::execArguments(const QString &exec)
         current.clear();
         inArgument = hasContent = false;
     };
+    // Field codes ("%" and a letter) stand for files, URLs or launcher details that we never
+    // pass: they go, and "%%" is a literal "%", inside quotes as well as outside (installers
+    // quote a path holding a blank and escape its "%" all the same). A "%" before anything else
+    // is no code and stays.
+    auto percent = [&](qsizetype &i) {
+        const QChar next = i + 1 < exec.size() ? exec[i + 1] : QChar();
+        if (next == QLatin1Char('%')) {
+            ++i;
+        } else if ((next >= QLatin1Char('a') && next <= QLatin1Char('z'))
+            || (next >= QLatin1Char('A') && next <= QLatin1Char('Z'))) {
+            ++i;
+            return;
+        }
+        current += QLatin1Char('%');
+        hasContent = true;
+    };
     for (qsizetype i = 0; i < exec.size(); ++i) {
         const QChar c = exec[i];
         if (quoted) {
@@ -182,6 +198,8 @@ std::optional<QStringList> DesktopWorkspace::execArguments(const QString &exec)
             else if (c == QLatin1Char('\\') && i + 1 < exec.size()
                 && QStringLiteral("\"`$\\").contains(exec[i + 1]))
                 current += exec[++i];
+            else if (c == QLatin1Char('%'))
+                percent(i);
             else
                 current += c;
             continue;
@@ -193,12 +211,8 @@ std::optional<QStringList> DesktopWorkspace::execArguments(const QString &exec)
         inArgument = true;
         if (c == QLatin1Char('"')) {
             quoted = hasContent = true;
-        } else if (c == QLatin1Char('%') && i + 1 < exec.size()) {
-            // Field codes stand for files, URLs or launcher details that we never pass.
-            if (exec[++i] == QLatin1Char('%')) {
-                current += QLatin1Char('%');
-                hasContent = true;
-            }
+        } else if (c == QLatin1Char('%')) {
+            percent(i);
         } else {
             current += c;
             hasContent = true;

@@ -32,8 +32,8 @@ public:
     // Ids that are not a plain file name are refused.
     static std::optional<QString> desktopFilePath(const QString &desktopId);
     // The argument list of an Exec value (after the file's own escapes are undone): quoting and
-    // escapes of the desktop-entry format, field codes removed, "%%" kept as "%". Empty for an
-    // unterminated quote or an empty command.
+    // escapes of the desktop-entry format, field codes removed and "%%" read as "%", inside
+    // quotes too. Empty for an unterminated quote or an empty command.
     static std::optional<QStringList> execArguments(const QString &exec);
 
 public slots:

@@ -26,8 +26,6 @@ constexpr std::uint16_t kButton3Mask = XCB_KEY_BUT_MASK_BUTTON_3;
 constexpr std::uint8_t kModShift = XCB_MOD_MASK_SHIFT;
 constexpr std::uint8_t kModLock = XCB_MOD_MASK_LOCK;
 constexpr std::uint8_t kModControl = XCB_MOD_MASK_CONTROL;
-constexpr std::uint8_t kModAlt = XCB_MOD_MASK_1;
-constexpr std::uint8_t kModSuper = XCB_MOD_MASK_4;
 
 // Keysyms of the modifier keys, in the order of m_modifierKeycodes.
 constexpr std::array<xcb_keysym_t, 8> kModifierKeysyms = {
@@ -142,7 +140,7 @@ bool X11EventMonitor::initialise()
         }
         std::free(use);
     }
-    refreshModifierKeycodes();
+    refreshModifierMap();
     selectRawEvents();
     xcb_flush(m_connection);
 
@@ -188,6 +186,12 @@ void X11EventMonitor::selectRawEvents()
         std::uint32_t bits;
     } selection {{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
     xcb_input_xi_select_events(m_connection, m_root, 1, &selection.head);
+}
+
+void X11EventMonitor::refreshModifierMap()
+{
+    refreshModifierKeycodes();
+    m_modifierMasks = x11::readModifierMasks(m_connection);
 }
 
 void X11EventMonitor::refreshModifierKeycodes()
@@ -268,10 +272,10 @@ void X11EventMonitor::processPendingEvents()
                 handleModifierState(any->mods, any->lockedMods, any->time);
             } else if (any->xkbType == XCB_XKB_MAP_NOTIFY
                 || any->xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY) {
-                refreshModifierKeycodes();
+                refreshModifierMap();
             }
         } else if (type == XCB_MAPPING_NOTIFY) {
-            refreshModifierKeycodes();
+            refreshModifierMap();
         }
         std::free(event);
     }
@@ -398,13 +402,13 @@ void X11EventMonitor::handleModifierState(
         if (!m.leftControl && !m.rightControl)
             m.leftControl = true;
     }
-    if (mods & kModAlt) {
+    if (mods & m_modifierMasks.alt) {
         m.leftAlt = held(4);
         m.rightAlt = held(5);
         if (!m.leftAlt && !m.rightAlt)
             m.leftAlt = true;
     }
-    m.super = (mods & kModSuper) != 0;
+    m.super = (mods & m_modifierMasks.super) != 0;
     m.capsLock = (lockedMods & kModLock) != 0;
     keys.fill(0);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/EventMonitor.h"
+#include "platform/x11/X11ModifierMasks.h"
 
 #include <QObject>
 #include <QTimer>
@@ -56,6 +57,7 @@ private:
     bool initialise();
     void selectRawEvents();
     void refreshModifierKeycodes();
+    void refreshModifierMap();
     QPointF queryPointer(std::uint16_t *buttonMask) const;
     void flushMotion();
     void frameTick();
@@ -76,6 +78,8 @@ private:
     // Key codes of the modifier keys by side: 0 Shift_L, 1 Shift_R, 2 Control_L, 3 Control_R,
     // 4 Alt_L, 5 Alt_R, 6 Super_L, 7 Super_R (0 = absent on this keymap).
     std::array<std::array<std::uint8_t, 4>, 8> m_modifierKeycodes {};
+    // Which of Mod1…Mod5 are Alt and Super here, as the hot-key grabs read them.
+    x11::ModifierMasks m_modifierMasks;
 
     bool m_pendingMotion = false;
     bool m_motionPaused = false;

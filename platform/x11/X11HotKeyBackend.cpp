@@ -3,6 +3,7 @@
 #include "platform/KeyCodeTable.h"
 #include "platform/Logger.h"
 #include "platform/x11/X11HotKeyBackendKeysyms.h"
+#include "platform/x11/X11ModifierMasks.h"
 
 #include <QSocketNotifier>
 
@@ -22,13 +23,6 @@
 namespace platform::x11 {
 
 namespace {
-
-constexpr std::uint32_t kKeysymAltL = 0xffe9;
-constexpr std::uint32_t kKeysymAltR = 0xffea;
-constexpr std::uint32_t kKeysymSuperL = 0xffeb;
-constexpr std::uint32_t kKeysymSuperR = 0xffec;
-constexpr std::uint32_t kKeysymNumLock = 0xff7f;
-constexpr std::uint32_t kKeysymScrollLock = 0xff14;
 
 using GrabKey = std::pair<std::uint8_t, std::uint16_t>;
 
@@ -68,16 +62,20 @@ struct X11HotKeyBackend::Private
     std::uint8_t xkbEventBase = 0;
     bool detectableAutoRepeat = false;
 
-    std::uint16_t altMask = XCB_MOD_MASK_1;
-    std::uint16_t superMask = XCB_MOD_MASK_4;
-    std::uint16_t numLockMask = XCB_MOD_MASK_2;
-    std::uint16_t scrollLockMask = 0;
+    ModifierMasks masks {XCB_MOD_MASK_1, XCB_MOD_MASK_4, XCB_MOD_MASK_2, 0};
     xkb_layout_index_t group = 0;
 
     std::map<GlobalHotKeyRegistration, Registration> registrations;
     GlobalHotKeyRegistration nextHandle = 1;
-    // Holders of each grab in registration order; a press goes to the last one.
-    std::map<GrabKey, std::vector<GlobalHotKeyRegistration>> grabs;
+    struct HeldGrab
+    {
+        // In registration order; a press goes to the last one.
+        std::vector<GlobalHotKeyRegistration> holders;
+        // The exact masks grabbed. The lock modifiers may move before the grab is released, and
+        // a grab released with other masks than it was made with stays held.
+        std::vector<std::uint16_t> exactMasks;
+    };
+    std::map<GrabKey, HeldGrab> grabs;
     // Keys held down since their (first) press, and who got that press.
     std::map<std::uint8_t, GlobalHotKeyRegistration> down;
 
@@ -110,7 +108,7 @@ struct X11HotKeyBackend::Private
     {
         std::vector<std::uint16_t> locks {0};
         for (const std::uint16_t lock :
-            {std::uint16_t(XCB_MOD_MASK_LOCK), numLockMask, scrollLockMask}) {
+            {std::uint16_t(XCB_MOD_MASK_LOCK), masks.numLock, masks.scrollLock}) {
             if (lock == 0)
                 continue;
             const std::size_t n = locks.size();
@@ -125,7 +123,7 @@ struct X11HotKeyBackend::Private
     {
         return std::uint16_t(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1
                    | XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5)
-            & ~(numLockMask | scrollLockMask);
+            & ~(masks.numLock | masks.scrollLock);
     }
 
     bool loadKeymap()
@@ -146,60 +144,8 @@ struct X11HotKeyBackend::Private
         keymap = newKeymap;
         state = newState;
         group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
-        loadModifierMasks();
+        masks = readModifierMasks(conn);
         return true;
-    }
-
-    bool keycodeHasKeysym(xkb_keycode_t keycode, std::initializer_list<std::uint32_t> wanted) const
-    {
-        const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, keycode);
-        for (xkb_layout_index_t layout = 0; layout < layouts; ++layout) {
-            const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap, keycode, layout);
-            for (xkb_level_index_t level = 0; level < levels; ++level) {
-                const xkb_keysym_t *syms = nullptr;
-                const int n
-                    = xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, level, &syms);
-                for (int i = 0; i < n; ++i)
-                    for (const std::uint32_t w : wanted)
-                        if (syms[i] == w)
-                            return true;
-            }
-        }
-        return false;
-    }
-
-    // Which of Mod1…Mod5 carries Alt, Super, NumLock and Scroll Lock on this server.
-    void loadModifierMasks()
-    {
-        std::uint16_t alt = 0, super = 0, numLock = 0, scrollLock = 0;
-        xcb_get_modifier_mapping_reply_t *reply
-            = xcb_get_modifier_mapping_reply(conn, xcb_get_modifier_mapping(conn), nullptr);
-        if (reply) {
-            const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(reply);
-            const int perModifier = reply->keycodes_per_modifier;
-            for (int mod = 3; mod < 8; ++mod) {
-                const std::uint16_t mask = std::uint16_t(1u << mod);
-                for (int i = 0; i < perModifier; ++i) {
-                    const xcb_keycode_t code = codes[mod * perModifier + i];
-                    if (code == 0)
-                        continue;
-                    if (!alt && keycodeHasKeysym(code, {kKeysymAltL, kKeysymAltR}))
-                        alt = mask;
-                    if (!super && keycodeHasKeysym(code, {kKeysymSuperL, kKeysymSuperR}))
-                        super = mask;
-                    if (!numLock && keycodeHasKeysym(code, {kKeysymNumLock}))
-                        numLock = mask;
-                    if (!scrollLock && keycodeHasKeysym(code, {kKeysymScrollLock}))
-                        scrollLock = mask;
-                }
-            }
-            std::free(reply);
-        }
-        // The conventional assignment where the server's map names none.
-        altMask = alt ? alt : std::uint16_t(XCB_MOD_MASK_1);
-        superMask = super ? super : std::uint16_t(XCB_MOD_MASK_4);
-        numLockMask = numLock ? numLock : std::uint16_t(XCB_MOD_MASK_2);
-        scrollLockMask = scrollLock;
     }
 
     // The key that types `keysym` at the first level: in the active group first, then in any.
@@ -245,18 +191,17 @@ struct X11HotKeyBackend::Private
         if (modifiers & kControlMask)
             mask |= XCB_MOD_MASK_CONTROL;
         if (modifiers & kOptionMask)
-            mask |= altMask;
+            mask |= masks.alt;
         if (modifiers & kCommandMask)
-            mask |= superMask;
+            mask |= masks.super;
         return Grab {*keycode, mask};
     }
 
-    void ungrabVariants(const GrabKey &key)
+    void ungrab(std::uint8_t keycode, const std::vector<std::uint16_t> &exactMasks)
     {
         std::vector<xcb_void_cookie_t> cookies;
-        for (const std::uint16_t lock : lockVariants())
-            cookies.push_back(
-                xcb_ungrab_key_checked(conn, key.first, root, std::uint16_t(key.second | lock)));
+        for (const std::uint16_t mask : exactMasks)
+            cookies.push_back(xcb_ungrab_key_checked(conn, keycode, root, mask));
         // Waiting for the server makes the combination free for other clients once this
         // returns; a flush alone left a window in which their grab was still refused.
         for (const xcb_void_cookie_t cookie : cookies)
@@ -268,14 +213,16 @@ struct X11HotKeyBackend::Private
     {
         const GrabKey key {grab.keycode, grab.modifiers};
         if (const auto it = grabs.find(key); it != grabs.end()) {
-            it->second.push_back(handle);
+            it->second.holders.push_back(handle);
             return true;
         }
-        std::vector<xcb_void_cookie_t> cookies;
+        std::vector<std::uint16_t> exactMasks;
         for (const std::uint16_t lock : lockVariants())
-            cookies.push_back(
-                xcb_grab_key_checked(conn, 1, root, std::uint16_t(grab.modifiers | lock),
-                    grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            exactMasks.push_back(std::uint16_t(grab.modifiers | lock));
+        std::vector<xcb_void_cookie_t> cookies;
+        for (const std::uint16_t mask : exactMasks)
+            cookies.push_back(xcb_grab_key_checked(
+                conn, 1, root, mask, grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         bool refused = false;
         for (const xcb_void_cookie_t cookie : cookies) {
             if (xcb_generic_error_t *error = xcb_request_check(conn, cookie)) {
@@ -284,14 +231,14 @@ struct X11HotKeyBackend::Private
             }
         }
         if (refused) {
-            ungrabVariants(key);
+            ungrab(grab.keycode, exactMasks);
             if (loggedRefusals.insert(key).second)
                 log.error("Unable to register the hot key (X key code %u, modifiers 0x%x): "
                           "another application holds it.",
                     unsigned(grab.keycode), unsigned(grab.modifiers));
             return false;
         }
-        grabs[key].push_back(handle);
+        grabs[key] = HeldGrab {{handle}, std::move(exactMasks)};
         return true;
     }
 
@@ -301,18 +248,18 @@ struct X11HotKeyBackend::Private
         const auto it = grabs.find(key);
         if (it == grabs.end())
             return;
-        std::erase(it->second, handle);
-        if (it->second.empty()) {
+        std::erase(it->second.holders, handle);
+        if (it->second.holders.empty()) {
+            ungrab(key.first, it->second.exactMasks);
             grabs.erase(it);
-            ungrabVariants(key);
         }
     }
 
     // The keymap, the group or the modifier map changed: every registration follows.
     void regrabAll()
     {
-        for (const auto &[key, holders] : grabs)
-            ungrabVariants(key);
+        for (const auto &[key, held] : grabs)
+            ungrab(key.first, held.exactMasks);
         grabs.clear();
         for (auto &[handle, registration] : registrations) {
             registration.grab = resolve(registration.keyCode, registration.modifiers);
@@ -386,8 +333,8 @@ X11HotKeyBackend::X11HotKeyBackend(std::unique_ptr<Private> priv) : d(std::move(
 
 X11HotKeyBackend::~X11HotKeyBackend()
 {
-    for (const auto &[key, holders] : d->grabs)
-        d->ungrabVariants(key);
+    for (const auto &[key, held] : d->grabs)
+        d->ungrab(key.first, held.exactMasks);
     delete d->notifier;
     d->notifier = nullptr;
 }
@@ -445,11 +392,11 @@ std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::currentGrab(
 std::vector<std::uint16_t> X11HotKeyBackend::grabbedModifierMasks(
     GlobalHotKeyRegistration registration) const
 {
-    std::vector<std::uint16_t> masks;
-    if (const auto grab = currentGrab(registration))
-        for (const std::uint16_t lock : d->lockVariants())
-            masks.push_back(std::uint16_t(grab->modifiers | lock));
-    return masks;
+    const auto grab = currentGrab(registration);
+    if (!grab)
+        return {};
+    const auto it = d->grabs.find({grab->keycode, grab->modifiers});
+    return it != d->grabs.end() ? it->second.exactMasks : std::vector<std::uint16_t> {};
 }
 
 void X11HotKeyBackend::scheduleProcessing()
@@ -507,8 +454,9 @@ void X11HotKeyBackend::processEvents()
             const GrabKey key {press->detail, std::uint16_t(press->state & d->relevantModifiers())};
             const auto grab = d->grabs.find(key);
             // A key already down is auto-repeat: one key-down per physical press.
-            if (grab != d->grabs.end() && !grab->second.empty() && !d->down.count(press->detail)) {
-                const GlobalHotKeyRegistration handle = grab->second.back();
+            if (grab != d->grabs.end() && !grab->second.holders.empty()
+                && !d->down.count(press->detail)) {
+                const GlobalHotKeyRegistration handle = grab->second.holders.back();
                 d->down[press->detail] = handle;
                 deliver(handle, GlobalHotKeyEvent::kPressed);
             }

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,15 @@ TEST(DBusApplicationBus, IntentsAndApplicationInterfaceAnswerOnTheBus)
         {QStringLiteral("toggle"), QVariant::fromValue(QVariantList()), QVariantMap()});
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(f.actions, QStringList({"toggle"}));
+    // The desktop file's actions run this, for launchers that do not activate over D-Bus.
+    QProcess gapplication;
+    gapplication.setProcessChannelMode(QProcess::ForwardedChannels);
+    gapplication.start(
+        QStringLiteral("gapplication"), {QStringLiteral("action"), kId, QStringLiteral("about")});
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return gapplication.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(gapplication.exitCode(), 0);
+    EXPECT_EQ(f.actions, QStringList({"toggle", "about"}));
     reply = callFrom(
         peer, app, QStringLiteral("Open"), {QStringList({"lumaro://aboutWindow"}), QVariantMap()});
     EXPECT_EQ(f.opened, QStringList({"lumaro://aboutWindow"}));

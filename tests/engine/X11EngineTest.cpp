@@ -1,7 +1,9 @@
 #include "engine/testing/CursorTestRig.h"
 #include "platform/x11/X11EventMonitor.h"
+#include "platform/x11/X11HotKeyBackend.h"
 #include "tests/support/ScopedProcess.h"
 #include "tests/support/XTestInput.h"
+#include "tests/support/Xmodmap.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -165,6 +167,54 @@ TEST_F(X11Engine, ModifierKeysMakeTheFlagsWordWithSides)
     m_input->sync();
     waitUntil([] { return false; }, 200);
     EXPECT_TRUE(words.empty());
+}
+
+// A keymap may put Alt and Super on other modifiers than Mod1 and Mod4 (here Alt on Mod3 and
+// Super on Mod1). The flags word and the hot-key grabs both read the server's modifier map, so
+// the magnifier key and the hot key mean the same keys.
+TEST_F(X11Engine, AltAndSuperFollowTheModifierMapForFlagsAndHotKeysAlike)
+{
+    auto hotKeys = platform::x11::X11HotKeyBackend::create(m_display.toLatin1().constData());
+    ASSERT_TRUE(hotKeys);
+    int presses = 0;
+    hotKeys->installEventHandler([&](const platform::GlobalHotKeyEvent *event) {
+        if (event->kind == platform::GlobalHotKeyEvent::kPressed)
+            ++presses;
+        return 0;
+    });
+    std::vector<std::uint64_t> words;
+    m_monitor->addGlobalMonitor(platform::eventmask::kFlagsChanged, nullptr,
+        [&](const platform::InputEvent &e) { words.push_back(e.modifierFlags); });
+
+    ASSERT_TRUE(testsupport::xmodmap(m_display,
+        {"clear mod1", "clear mod4", "add mod3 = Alt_L Alt_R", "add mod1 = Super_L Super_R"}));
+    m_input->sync();
+    // Option+M ("m" is key code 0x2E): grabbed with Alt's new modifier.
+    const auto handle
+        = hotKeys->registerHotKey(0x2E, platform::GlobalHotKeyBackend::kOptionMask, 1, 1);
+    ASSERT_NE(handle, 0u);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto grab = hotKeys->currentGrab(handle);
+        return grab && grab->modifiers == XCB_MOD_MASK_3;
+    }));
+
+    // Evdev codes: Alt_L 64, Super_L 133, m 58.
+    const std::pair<std::uint8_t, std::uint64_t> keys[] = {{64, 0x80120}, {133, 0x800100}};
+    for (const auto &[code, word] : keys) {
+        words.clear();
+        m_input->key(code, true);
+        m_input->sync();
+        EXPECT_TRUE(waitUntil([&] { return !words.empty() && words.back() == word; }))
+            << int(code) << ": 0x" << std::hex << (words.empty() ? 0 : words.back());
+        m_input->key(code, false);
+        m_input->sync();
+        EXPECT_TRUE(waitUntil([&] { return !words.empty() && words.back() == 0x100; }));
+    }
+    m_input->key(64, true);
+    m_input->tap(58);
+    m_input->key(64, false);
+    m_input->sync();
+    EXPECT_TRUE(waitUntil([&] { return presses == 1; }));
 }
 
 TEST_F(X11Engine, MagnifierKeyTurnsTheLensOn)

@@ -4,12 +4,16 @@
 #include "platform/testing/LogCapture.h"
 #include "tests/support/ScopedProcess.h"
 #include "tests/support/XTestInput.h"
+#include "tests/support/Xmodmap.h"
 
 #include <QProcess>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using namespace hotkey;
@@ -291,4 +295,51 @@ TEST(X11HotKeyBackendConnection, LostServerRefusesQuietlyAndNeverCrashes)
     }
     backend.reset();
     EXPECT_EQ(errors(), 1u);
+}
+
+// NumLock moves from Mod2 to Mod3 under a live grab: the grabs made with the old lock masks are
+// released with those masks, so another client can take the old combinations, and the
+// combination is held again with the new ones.
+TEST(X11HotKeyBackendModifierMap, AMovedNumLockLeavesNoStaleGrab)
+{
+    QString display;
+    auto server = testsupport::startXvfb({}, &display);
+    ASSERT_TRUE(server);
+    const QByteArray name = display.toLatin1();
+    auto backend = X11HotKeyBackend::create(name.constData());
+    ASSERT_TRUE(backend);
+    HotKeysController controller(*backend);
+    HotKey key(controller, Key::m, modifier::kControl, [] {});
+    const auto handle = controller.box(key)->carbonEventHotKey;
+    const auto grab = backend->currentGrab(handle);
+    ASSERT_TRUE(grab);
+    const int control = 0x4, lock = 0x2, mod2 = 0x10, mod3 = 0x20;
+    const auto holds = [&](int mask) {
+        const auto masks = backend->grabbedModifierMasks(handle);
+        return std::find(masks.begin(), masks.end(), mask) != masks.end();
+    };
+    ASSERT_TRUE(holds(control | mod2));
+
+    ASSERT_TRUE(testsupport::xmodmap(display, {"remove mod2 = Num_Lock", "add mod3 = Num_Lock"}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return holds(control | mod3); }, 3000));
+    EXPECT_FALSE(holds(control | mod2));
+
+    xcb_connection_t *other = xcb_connect(name.constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    const auto otherCanGrab = [&](int mask) {
+        xcb_generic_error_t *error = xcb_request_check(other,
+            xcb_grab_key_checked(
+                other, 1, root, mask, grab->keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        const bool taken = error == nullptr;
+        std::free(error);
+        if (taken)
+            xcb_ungrab_key(other, grab->keycode, root, mask);
+        return taken;
+    };
+    for (const int old : {control | mod2, control | mod2 | lock})
+        EXPECT_TRUE(otherCanGrab(old)) << "stale grab with modifiers 0x" << std::hex << old;
+    for (const int held : {control, control | lock, control | mod3, control | mod3 | lock})
+        EXPECT_FALSE(otherCanGrab(held)) << "modifiers 0x" << std::hex << held;
+    xcb_disconnect(other);
 }

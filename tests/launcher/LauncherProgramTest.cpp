@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -98,4 +99,69 @@ TEST(XdgAutostart, ExecValuesAreQuotedAndEscaped)
               QStringLiteral("\"/usr/bin/lumaro-launcher\""));
     EXPECT_EQ(XdgAutostartLoginItems::execValue(QStringLiteral("/a$b/c\"d/100%")),
               QStringLiteral("\"/a\\\\$b/c\\\\\"d/100%%\""));
+}
+
+// Installed into a prefix that holds a blank, "%", a quote and "$": both programs land in the
+// same folder (the login item names the launcher beside the program), the desktop file passes
+// the validator, and the installed launcher starts the installed program through it.
+TEST(LauncherInstall, BothProgramsLandInOneFolderAndTheLauncherStartsTheProgram)
+{
+    QTemporaryDir root;
+    const QString prefix = root.path() + QStringLiteral("/my apps/100% \"sure\" $HOME");
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(LUMARO_CMAKE_COMMAND),
+        {QStringLiteral("--install"), QString::fromUtf8(platform::buildinfo::kBinaryDir),
+            QStringLiteral("--prefix"), prefix});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+
+    const QString bin = prefix + QStringLiteral("/" LUMARO_INSTALL_BINDIR);
+    EXPECT_TRUE(QFileInfo(bin + QStringLiteral("/lumaro")).isExecutable());
+    EXPECT_TRUE(QFileInfo(bin + QStringLiteral("/lumaro-launcher")).isExecutable());
+
+    const QString data = prefix + QStringLiteral("/" LUMARO_INSTALL_DATADIR);
+    const QString desktopFile = data + QStringLiteral("/applications/")
+        + QString::fromUtf8(platform::buildinfo::kAppId) + QStringLiteral(".desktop");
+    const QString validator
+        = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (desktop-file-utils) is missing";
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(validator, {desktopFile});
+    ASSERT_TRUE(validate.waitForFinished(10000));
+    // This validator knows the format up to version 1.4; the file is 1.5, whose
+    // SingleMainWindow key it does not know yet.
+    QStringList problems;
+    for (const QString &line : QString::fromUtf8(validate.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty()
+            || (line.contains(QLatin1String("\"1.5\"")) && line.contains(QLatin1String("Version")))
+            || line.contains(QLatin1String("\"SingleMainWindow\"")))
+            continue;
+        problems << line;
+    }
+    EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
+
+    // The installed program stands in as a script that leaves a mark beside itself.
+    const QString program = bin + QStringLiteral("/lumaro");
+    QFile::remove(program);
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec touch \"$0.started\"\n");
+    }
+    QFile::setPermissions(
+        program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess launcher;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), root.path() + QStringLiteral("/none"));
+    launcher.setProcessEnvironment(env);
+    launcher.start(bin + QStringLiteral("/lumaro-launcher"), {});
+    ASSERT_TRUE(launcher.waitForFinished(10000));
+    EXPECT_EQ(launcher.exitCode(), 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return QFile::exists(program + QStringLiteral(".started"));
+    })) << "the launcher did not start "
+        << qPrintable(program);
 }

@@ -52,6 +52,11 @@ TEST(DesktopWorkspace, ExecLinesBecomeArgumentListsWithoutFieldCodes)
             QStringList {"app", ";", "rm", "-rf", "~", "&&", "$(reboot)", "`id`", "|", "cat", ">",
                 "/tmp/x"}},
         {R"(app --file=%f)", QStringList {"app", "--file="}},
+        // Inside quotes too: "%%" is one "%" and field codes go.
+        {R"("/opt/100%% sure/bin/lumaro")", QStringList {"/opt/100% sure/bin/lumaro"}},
+        {R"("/a \$HOME/50%%%%" "--file=%f" "%u")", QStringList {"/a $HOME/50%%", "--file=", ""}},
+        // A "%" before anything but a letter or "%" is no field code and stays.
+        {R"(app 100% 5%-off "ends with %")", QStringList {"app", "100%", "5%-off", "ends with %"}},
         {R"(app "unterminated)", std::nullopt},
         {"", std::nullopt},
         {"%U", std::nullopt},

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -208,4 +209,52 @@ TEST_F(StoreFixture, ANestedValueOfAnotherKindIsAChange)
     store.set("map", QVariantMap{{"a", QStringLiteral("1")}});
     store.set("map", QVariantMap{{"a", 1.0}});
     EXPECT_EQ(store.dictionary("map")->value("a").typeId(), QMetaType::Double);
+}
+
+// Each value is under the per-value limit, but together they would make a file too large to be
+// read again: the change that would cross the limit is refused, and all the rest reads back.
+TEST_F(StoreFixture, AChangeThatWouldMakeTheFileTooLargeToReadIsRefused)
+{
+    const QByteArray blob(UserDefaults::kMaxValueBytes - 1024, 'x');
+    QStringList kept;
+    QString refusedKey;
+    {
+        UserDefaults store(path(), &time);
+        store.set("small", true);
+        // Text that the file escapes and nests, beside the blobs.
+        const QString text = QStringLiteral("\"\\\n\x01é€a").repeated(100000);
+        ASSERT_TRUE(store.set("text", QVariantMap {{"nested", QVariantList {text, 1.5}}}));
+        platform::testing::LogCapture capture;
+        for (int i = 0; i < 10 && refusedKey.isEmpty(); ++i) {
+            const QString key = QStringLiteral("blob%1").arg(i);
+            if (store.set(key, blob))
+                kept << key;
+            else
+                refusedKey = key;
+        }
+        ASSERT_FALSE(refusedKey.isEmpty()) << "ten such values exceed the file limit";
+        EXPECT_EQ(capture.messages("UserDefaults", platform::LogLevel::Error).size(), 1);
+        EXPECT_FALSE(store.contains(refusedKey));
+        EXPECT_EQ(store.keys().size(), kept.size() + 2);
+
+        // A value as large as the one it replaces still fits.
+        EXPECT_TRUE(store.set(kept.first(), QByteArray(blob.size(), 'y')));
+        EXPECT_EQ(store.data(kept.first()), QByteArray(blob.size(), 'y'));
+        // Removing one makes room.
+        store.remove(kept.last());
+        EXPECT_TRUE(store.set(refusedKey, blob));
+        kept.removeLast();
+        kept << refusedKey;
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_LE(QFileInfo(path()).size(), UserDefaults::kMaxFileBytes);
+
+    platform::testing::LogCapture capture;
+    UserDefaults again(path(), &time);
+    EXPECT_TRUE(capture.messages("UserDefaults").isEmpty()) << "read back, not moved aside";
+    EXPECT_EQ(again.boolean("small"), true);
+    EXPECT_EQ(again.keys().size(), kept.size() + 2);
+    EXPECT_EQ(again.dictionary("text")->value("nested").toList().size(), 2);
+    for (const QString &key : kept)
+        EXPECT_EQ(again.data(key)->size(), blob.size()) << qPrintable(key);
 }
