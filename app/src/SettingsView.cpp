@@ -13,11 +13,13 @@
 #include "Kestrin/foundation/ImageCatalog.h"
 #include "platform/Scheduler.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -105,8 +107,9 @@ SettingsView::SettingsView(const SettingsEnvironment &environment, QWidget *pare
 
 void SettingsView::refreshTabIcons()
 {
-    // Symbols drawn in the text colour, which changes with the desktop's light or dark.
-    const QColor ink = palette().color(QPalette::WindowText);
+    // Symbols drawn in the text colour, which changes with the desktop's light or dark. The
+    // application's palette is read: a hidden window's own may not have taken it up yet.
+    const QColor ink = QApplication::palette(this).color(QPalette::WindowText);
     for (const auto &entry : kPrimaryTabs) {
         QToolButton *button = m_tabButtons[indexOf(entry.tab)];
         if (!button)
@@ -121,8 +124,17 @@ void SettingsView::refreshTabIcons()
 
 void SettingsView::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange) {
         refreshTabIcons();
+        // A style sheet resolves its palette() colours when it polishes the widget: the tab
+        // buttons would keep the old text and background colours.
+        for (QToolButton *button : m_tabButtons) {
+            if (!button)
+                continue;
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+        }
+    }
     QWidget::changeEvent(event);
 }
 

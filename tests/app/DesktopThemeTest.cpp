@@ -86,6 +86,8 @@ struct ThemeFixture
         view.capture = &rig.capture;
         overlay = std::make_unique<CursorView>(model, view, false);
         settings = std::make_unique<SettingsView>(rig.environment());
+        // Shown, so that the tab buttons' style sheet is applied.
+        settings->show();
 
         StatusBarEnvironment bar;
         bar.scheduler = &rig.cursor.time;
@@ -181,6 +183,11 @@ TEST(DesktopTheme, EverythingFollowsASwitchOfAccentOrLightAndDark)
         EXPECT_NE(inkBefore.rgb(), text.rgb());
         EXPECT_EQ(f.trayInk().rgb(), text.rgb());
         EXPECT_EQ(f.tabInk().rgb(), text.rgb());
+        EXPECT_EQ(f.settings->tabButton(PrimaryTabIdentifier::magnifier)
+                      ->palette()
+                      .color(QPalette::ButtonText)
+                      .rgb(),
+            QApplication::palette().color(QPalette::ButtonText).rgb());
         const QColor label
             = kestrin::AppStyle::textStyle(kestrin::AppStyle::TextFormat::primarySettingsLabel)
                   .color.resolve();
@@ -195,7 +202,8 @@ TEST(DesktopTheme, AChangeThatLeavesTheColoursAloneRedrawsNothing)
     ThemeFixture f(false, QColor(0xe0, 0x24, 0x5e), false);
     f.overlay->frameImage(1.0);
     int redraws = 0;
-    QObject::connect(f.overlay.get(), &CursorView::drawingChanged, [&] { ++redraws; });
+    QObject::connect(
+        f.overlay.get(), &CursorView::drawingChanged, f.overlay.get(), [&] { ++redraws; });
     // Another accent, while the stored colour is drawn.
     f.switchTo(false, QColor(0x34, 0xc7, 0x59));
     EXPECT_EQ(redraws, 0);

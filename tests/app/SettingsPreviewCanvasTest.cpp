@@ -205,14 +205,12 @@ TEST(SettingsPreviewCanvas, TheLensIsEmptyAtRestAndWithTheMagnifierOff)
     EXPECT_TRUE(f.canvas->highlightView()->lens().contents().isNull());
     EXPECT_EQ(lensAlpha(*f.canvas), 0);
 
-    f.tick(); // frame 1: magnifying
-    f.rig.cursor.time.advance(0.5);
+    f.rig.cursor.time.advance(0.6); // frame 1: magnifying
     ASSERT_TRUE(f.canvas->magnifying());
     EXPECT_FALSE(f.canvas->highlightView()->lens().contents().isNull());
     EXPECT_EQ(lensAlpha(*f.canvas), 255);
 
     f.tick(); // frame 0: resting
-    f.rig.cursor.time.advance(0.5);
     EXPECT_TRUE(f.canvas->highlightView()->lens().contents().isNull());
     EXPECT_EQ(lensAlpha(*f.canvas), 0);
 
