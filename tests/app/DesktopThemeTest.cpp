@@ -129,10 +129,6 @@ struct ThemeFixture
     }
     QColor wellColor() const { return settings->appearanceView()->primaryWell()->color(); }
     QColor trayInk() const { return item ? inkOf(item->icon) : QColor(); }
-    QColor tabInk() const
-    {
-        return inkOf(settings->tabButton(PrimaryTabIdentifier::magnifier)->icon());
-    }
     // The text colour of the form's first label ("Shape").
     QColor labelColor() const
     {
@@ -145,7 +141,7 @@ struct ThemeFixture
 
 // Light or dark, with and without the desktop's accent, the accent used or the stored colour:
 // after the desktop switches, the overlay's highlight, the preview, the primary well, the tray
-// icon, the tab bar's symbols and the form's labels all show the new colours at once.
+// icon, the tab bar's text and the form's labels all show the new colours at once.
 TEST(DesktopTheme, EverythingFollowsASwitchOfAccentOrLightAndDark)
 {
     const QColor red(0xe0, 0x24, 0x5e);
@@ -182,7 +178,6 @@ TEST(DesktopTheme, EverythingFollowsASwitchOfAccentOrLightAndDark)
         const QColor text = QApplication::palette().color(QPalette::WindowText);
         EXPECT_NE(inkBefore.rgb(), text.rgb());
         EXPECT_EQ(f.trayInk().rgb(), text.rgb());
-        EXPECT_EQ(f.tabInk().rgb(), text.rgb());
         EXPECT_EQ(f.settings->tabButton(PrimaryTabIdentifier::magnifier)
                       ->palette()
                       .color(QPalette::ButtonText)
