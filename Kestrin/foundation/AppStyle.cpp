@@ -1,6 +1,7 @@
 #include "Kestrin/foundation/AppStyle.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -48,10 +49,10 @@ AppStyle::TextStyle AppStyle::textStyle(
     return style;
 }
 
-void AppStyle::applyTextFormat(
-    QWidget &widget, TextFormat format, const std::optional<QFont::Weight> &weight)
+namespace {
+
+void setTextStyle(QWidget &widget, const AppStyle::TextStyle &style)
 {
-    const TextStyle style = textStyle(format, weight);
     widget.setFont(style.font);
     QPalette palette = widget.palette();
     const QColor color = style.color.resolve();
@@ -59,6 +60,46 @@ void AppStyle::applyTextFormat(
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
     widget.setPalette(palette);
+}
+
+// A palette set on a widget keeps its colours when the application's palette changes: the text
+// colour is resolved again when the desktop switches its appearance.
+class TextFormatFollower final : public QObject
+{
+public:
+    TextFormatFollower(
+        QWidget &widget, AppStyle::TextFormat format, const std::optional<QFont::Weight> &weight)
+        : QObject(&widget), format(format), weight(weight)
+    {
+        widget.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ThemeChange)
+            if (auto *widget = qobject_cast<QWidget *>(watched))
+                setTextStyle(*widget, AppStyle::textStyle(format, weight));
+        return false;
+    }
+
+    AppStyle::TextFormat format;
+    std::optional<QFont::Weight> weight;
+};
+
+} // namespace
+
+void AppStyle::applyTextFormat(
+    QWidget &widget, TextFormat format, const std::optional<QFont::Weight> &weight)
+{
+    setTextStyle(widget, textStyle(format, weight));
+    for (QObject *child : widget.children()) {
+        if (auto *follower = dynamic_cast<TextFormatFollower *>(child)) {
+            follower->format = format;
+            follower->weight = weight;
+            return;
+        }
+    }
+    new TextFormatFollower(widget, format, weight);
 }
 
 } // namespace kestrin

@@ -68,7 +68,8 @@ struct AppStyle
         TextFormat format, const std::optional<QFont::Weight> &weight = std::nullopt);
     // The base fonts, derived from the application font (body).
     static QFont baseFont(BaseFont base);
-    // Sets the widget's font and its text colour for the current appearance.
+    // Sets the widget's font and its text colour for the current appearance, and again whenever
+    // the desktop switches its appearance.
     static void applyTextFormat(QWidget &widget, TextFormat format,
         const std::optional<QFont::Weight> &weight = std::nullopt);
 };

@@ -25,8 +25,9 @@ struct ColorUtilities
     static double hslLightness(const QColor &color);
     static double hslSaturation(const QColor &color);
 
-    // A colour stored as data in the user defaults store: a small JSON object with the colour
-    // space and the four components. Empty (and logged) when the colour cannot be stored.
+    // A colour stored as data in the user defaults store, in the binary colour archive of
+    // UserDefaultsStorage ("LCOL": version, colour space, alpha and the space's components).
+    // Empty (and logged) when the colour cannot be stored or the data is not such an archive.
     static std::optional<QByteArray> archivedData(const QColor &color);
     static std::optional<QColor> unarchived(const QByteArray &data);
 

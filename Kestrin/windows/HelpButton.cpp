@@ -88,8 +88,8 @@ void HelpButton::setPressed(bool pressed)
 // here even outside the button.
 void HelpButton::mousePressEvent(QMouseEvent *event)
 {
-    // The room left for the shadow is not part of the button.
-    if (!circleRect().contains(event->position())) {
+    // Only the primary button presses it; the room left for the shadow is not part of it.
+    if (event->button() != Qt::LeftButton || !circleRect().contains(event->position())) {
         event->ignore();
         return;
     }
@@ -107,6 +107,9 @@ void HelpButton::mouseMoveEvent(QMouseEvent *event)
 
 void HelpButton::mouseReleaseEvent(QMouseEvent *event)
 {
+    // Another button let go while the primary one is held ends nothing.
+    if (event->button() != Qt::LeftButton)
+        return;
     if (!std::exchange(m_tracking, false) || !isEnabled())
         return;
     setPressed(false);

@@ -48,12 +48,12 @@
 #include "platform/qt/QtStatusItem.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
-#include <QScreen>
 #include <QDBusConnection>
 #include <QEvent>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QMenuBar>
+#include <QScreen>
 #include <QUrl>
 
 namespace lumaro {
@@ -216,6 +216,8 @@ void CursorApp::start()
     bar.storeHelper = m_storeHelper.get();
     bar.sounds = m_sounds.get();
     bar.makeItem = [] { return std::make_unique<platform::QtStatusItem>(); };
+    // Connected after the application's palette above, so the icon is tinted with the new one.
+    bar.desktopSettings = m_desktopSettings.get();
     bar.appName = m_appName;
     m_statusBar = std::make_unique<StatusBar>(std::move(bar));
 

@@ -13,6 +13,7 @@
 #include "Sonvel/src/SoundEffectPlayer.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 
@@ -115,20 +116,21 @@ SettingsAppearanceView::SettingsAppearanceView(
         {ClickBehavior::none, SettingsTexts::common("hidden")},
     };
 
-    QGridLayout *shape = form->addSection();
+    // One stack of rows; the click and colour rows stand 12 points further down.
+    QGridLayout *rows = form->addSection();
     const QString shapeTitle = SettingsTexts::common("shape");
     m_shape = makeSettingsPicker(model, shapes, &CursorModel::circleShape,
         &CursorModel::setCircleShape, &CursorModel::circleShapeChanged, shapeTitle, form);
-    form->addRow(shape, shapeTitle, m_shape);
+    form->addRow(rows, shapeTitle, m_shape);
     const QString sizeTitle = SettingsTexts::common("size");
     m_size = makeSettingsPicker(model, lengths, &CursorModel::circleLength,
         &CursorModel::setCircleLength, &CursorModel::circleLengthChanged, sizeTitle, form);
-    form->addRow(shape, sizeTitle, m_size);
+    form->addRow(rows, sizeTitle, m_size);
     const QString widthTitle = SettingsTexts::common("border_weight");
     m_borderWidth = makeSettingsPicker(model, widths, &CursorModel::circleBorderWidth,
         &CursorModel::setCircleBorderWidth, &CursorModel::circleBorderWidthChanged, widthTitle,
         form);
-    form->addRow(shape, widthTitle, m_borderWidth);
+    form->addRow(rows, widthTitle, m_borderWidth);
 
     m_borderStyle = new SegmentedControl(form);
     m_borderStyle->setAccessibleName(SettingsTexts::common("border_style"));
@@ -144,26 +146,24 @@ SettingsAppearanceView::SettingsAppearanceView(
             m_env.sounds->play(sonvel::SoundEffect::whoo5, kStyleSoundVolume);
     });
     m_borderStyle->setFixedWidth(SettingsForm::kControlMaxWidth);
-    form->addRow(shape, SettingsTexts::common("border_style"), m_borderStyle);
+    form->addRow(rows, SettingsTexts::common("border_style"), m_borderStyle);
     const QString glowTitle = SettingsTexts::own("glow");
     m_glow = makeSettingsPicker(model, glows, &CursorModel::circleGlow, &CursorModel::setCircleGlow,
         &CursorModel::circleGlowChanged, glowTitle, form);
-    form->addRow(shape, glowTitle, m_glow);
+    form->addRow(rows, glowTitle, m_glow);
 
-    QGridLayout *clicksSection = form->addSection();
     const QString clickTitle = SettingsTexts::own("click_style");
     m_click = makeSettingsPicker(model, clicks, &CursorModel::clickBehavior,
         &CursorModel::setClickBehavior, &CursorModel::clickBehaviorChanged, clickTitle, form);
-    form->addRow(clicksSection, clickTitle, m_click);
+    form->addRow(rows, clickTitle, m_click, kGroupTopPadding);
     m_perspective = makeCheckBox(SettingsTexts::own("display_perspective"), form);
     bindCheckBox(m_perspective, model, &CursorModel::clickUsesPerspective,
         &CursorModel::setClickUsesPerspective, &CursorModel::clickUsesPerspectiveChanged);
     m_perspective->setEnabled(model.clickBehavior() != ClickBehavior::none);
     connect(&model, &CursorModel::clickBehaviorChanged, m_perspective,
         [this](ClickBehavior b) { m_perspective->setEnabled(b != ClickBehavior::none); });
-    form->addControl(clicksSection, m_perspective);
+    form->addControl(rows, m_perspective);
 
-    QGridLayout *colors = form->addSection();
     m_primaryWell = new kestrin::CustomColorWell(SettingsTexts::own("primary_cursor_color"), form);
     m_primaryWell->setWriter([&model](const QColor &c) {
         if (!model.primaryCursorColorUsesAccent())
@@ -173,7 +173,8 @@ SettingsAppearanceView::SettingsAppearanceView(
     bindCheckBox(m_accent, model, &CursorModel::primaryCursorColorUsesAccent,
         &CursorModel::setPrimaryCursorColorUsesAccent,
         &CursorModel::primaryCursorColorUsesAccentChanged);
-    form->addRow(colors, SettingsTexts::common("colors"), colorRow(m_primaryWell, m_accent, form));
+    form->addRow(rows, SettingsTexts::common("colors"), colorRow(m_primaryWell, m_accent, form),
+        kGroupTopPadding);
 
     m_leftWell = new kestrin::CustomColorWell(SettingsTexts::own("left_click_color"), form);
     m_leftWell->setWriter([&model](const QColor &c) {
@@ -183,7 +184,7 @@ SettingsAppearanceView::SettingsAppearanceView(
     bindCheckBox(m_leftEnabled, model, &CursorModel::leftClickCursorColorEnabled,
         &CursorModel::setLeftClickCursorColorEnabled,
         &CursorModel::leftClickCursorColorEnabledChanged);
-    form->addControl(colors, colorRow(m_leftWell, m_leftEnabled, form));
+    form->addControl(rows, colorRow(m_leftWell, m_leftEnabled, form));
 
     m_rightWell = new kestrin::CustomColorWell(SettingsTexts::own("right_click_color"), form);
     m_rightWell->setWriter([&model](const QColor &c) {
@@ -193,7 +194,7 @@ SettingsAppearanceView::SettingsAppearanceView(
     bindCheckBox(m_rightEnabled, model, &CursorModel::rightClickCursorColorEnabled,
         &CursorModel::setRightClickCursorColorEnabled,
         &CursorModel::rightClickCursorColorEnabledChanged);
-    form->addControl(colors, colorRow(m_rightWell, m_rightEnabled, form));
+    form->addControl(rows, colorRow(m_rightWell, m_rightEnabled, form));
 
     for (auto signal : {&CursorModel::primaryCursorColorChanged,
              &CursorModel::leftClickCursorColorChanged, &CursorModel::rightClickCursorColorChanged})
@@ -204,6 +205,14 @@ SettingsAppearanceView::SettingsAppearanceView(
         connect(&model, signal, this, &SettingsAppearanceView::refreshColors);
     refreshColors();
     finishForm();
+}
+
+void SettingsAppearanceView::changeEvent(QEvent *event)
+{
+    // A new accent, or the desktop's light or dark: the wells show the colours as they are now.
+    if (event->type() == QEvent::ThemeChange)
+        refreshColors();
+    SettingsTabView::changeEvent(event);
 }
 
 void SettingsAppearanceView::refreshColors()

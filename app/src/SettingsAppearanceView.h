@@ -20,6 +20,8 @@ class SettingsAppearanceView : public SettingsTabView
     Q_OBJECT
 public:
     static constexpr float kStyleSoundVolume = 0.5f;
+    // Extra space above the click-style and colour rows.
+    static constexpr int kGroupTopPadding = 12;
 
     explicit SettingsAppearanceView(
         const SettingsEnvironment &environment, QWidget *parent = nullptr);
@@ -40,6 +42,9 @@ public:
 
     // What the primary well shows now: the accent while it is used, else the stored colour.
     static QColor primaryWellColor(const CursorModel &model);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void refreshColors();

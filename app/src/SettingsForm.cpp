@@ -68,9 +68,9 @@ QLabel *SettingsForm::addRow(
     // A fresh grid reports one empty row.
     int row = section->count() == 0 ? 0 : section->rowCount();
     if (extraTop > 0 && row > 0) {
-        section->addItem(new QSpacerItem(0, qMax(0, extraTop - kRowSpacing), QSizePolicy::Minimum,
-                             QSizePolicy::Fixed),
-            row, 0);
+        // The grid adds its spacing on one side of a spacer row only.
+        section->addItem(
+            new QSpacerItem(0, extraTop, QSizePolicy::Minimum, QSizePolicy::Fixed), row, 0);
         ++row;
     }
     QLabel *text = nullptr;

@@ -3,6 +3,7 @@
 #include "app/src/SettingsPreviewCanvasBackground.h"
 #include "app/src/SettingsTexts.h"
 #include "engine/src/CursorView.h"
+#include "engine/src/MagnifierNSView.h"
 #include "engine/src/Model.h"
 
 #include "Kestrin/foundation/ImageCatalog.h"
@@ -80,20 +81,14 @@ SettingsPreviewCanvasView::SettingsPreviewCanvasView(
     m_painter->hide();
     connect(m_painter, &CursorView::drawingChanged, this, qOverload<>(&QWidget::update));
     if (m_demoType == DemoType::magnifyDemo) {
-        const kestrin::CatalogImage demo
-            = kestrin::Image::libraryAsset(QStringLiteral("magnifierDemoImage"));
-        const double edge = roundedCapturedEdge(m_env.model->magnifierLength());
-        m_painter->setLensImage(demo.pixmap(QSizeF(edge, edge), 2.0).toImage());
+        renderDemoLensImage();
+        connect(m_env.model, &CursorModel::currentBackingScaleFactorChanged, this,
+            [this] { renderDemoLensImage(); });
     }
     connect(m_env.model, &CursorModel::magnifierLengthChanged, this, [this] {
         layoutContent();
-        if (m_demoType == DemoType::magnifyDemo) {
-            const double edge = roundedCapturedEdge(m_env.model->magnifierLength());
-            m_painter->setLensImage(
-                kestrin::Image::libraryAsset(QStringLiteral("magnifierDemoImage"))
-                    .pixmap(QSizeF(edge, edge), 2.0)
-                    .toImage());
-        }
+        if (m_demoType == DemoType::magnifyDemo)
+            renderDemoLensImage();
     });
 
     m_offset = new platform::AnimatedReal(m_env.animator, 0, this);
@@ -120,7 +115,10 @@ SettingsPreviewCanvasView::SettingsPreviewCanvasView(
         refreshBadge();
     }
     if (m_env.model) {
-        connect(m_env.model, &CursorModel::magnifyingScaleChanged, this, [this] { update(); });
+        connect(m_env.model, &CursorModel::magnifyingScaleChanged, this, [this] {
+            refreshOverlayText();
+            update();
+        });
     }
     layoutContent();
 }
@@ -164,6 +162,47 @@ void SettingsPreviewCanvasView::refreshBadge()
     layoutContent();
 }
 
+void SettingsPreviewCanvasView::renderDemoLensImage()
+{
+    // At the screen's own density, as a capture would be: the lens divides the pixel size by the
+    // scale times that density, so the chosen factor is what the preview shows on any screen.
+    const double edge = roundedCapturedEdge(m_env.model->magnifierLength());
+    const double density = m_env.model->currentBackingScaleFactor();
+    m_demoLensImage = kestrin::Image::libraryAsset(QStringLiteral("magnifierDemoImage"))
+                          .pixmap(QSizeF(edge, edge), density > 0 ? density : 1.0)
+                          .toImage();
+    updateLens();
+}
+
+void SettingsPreviewCanvasView::updateLens()
+{
+    // The lens shows the demonstration image only while the script magnifies (never while the
+    // magnifier is off, which keeps `magnifying` false).
+    if (m_demoType != DemoType::magnifyDemo)
+        return;
+    const QImage lens = m_magnifying ? m_demoLensImage : QImage();
+    if (lens.cacheKey() != m_painter->lens().contents().cacheKey()
+        || lens.isNull() != m_painter->lens().contents().isNull())
+        m_painter->setLensImage(lens);
+    const bool shown = m_demoType == DemoType::magnifyDemo && !m_magnifying && isVisible();
+    const bool cameOnScreen = shown && !m_demoImageOnScreen;
+    m_demoImageOnScreen = shown;
+    if (cameOnScreen)
+        m_env.model->updateBackingScaleFactor();
+}
+
+void SettingsPreviewCanvasView::refreshOverlayText()
+{
+    // A fresh emoji on each evaluation while magnifying at the highest scale.
+    if (m_magnifying && m_env.model->magnifyingScale() == MagnifyingScale::higgsBoson) {
+        const char32_t emoji
+            = kScaleEmoji[QRandomGenerator::global()->bounded(int(kScaleEmoji.size()))];
+        m_overlayText = QString::fromUcs4(&emoji, 1);
+    } else {
+        m_overlayText.clear();
+    }
+}
+
 void SettingsPreviewCanvasView::badgeAction()
 {
     if (m_env.capture)
@@ -191,6 +230,8 @@ void SettingsPreviewCanvasView::restart()
         m_offset->setTarget(0, std::nullopt);
     });
     m_overlayText.clear();
+    m_demoImageOnScreen = false;
+    updateLens();
     refreshBadge();
     if (m_env.scheduler)
         m_timer = m_env.scheduler->every(kTickInterval, this, [this] { tick(); });
@@ -215,6 +256,7 @@ void SettingsPreviewCanvasView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     stopTimer();
+    m_demoImageOnScreen = false;
 }
 
 void SettingsPreviewCanvasView::setFlag(bool &member, bool value,
@@ -273,15 +315,8 @@ void SettingsPreviewCanvasView::applyFrame(const PreviewFrame &frame)
             m_rightMouseDown, frame.rightMouseDown, std::nullopt, &CursorView::setRightMouseDown);
         setFlag(m_magnifying, magnify, std::nullopt, &CursorView::setMagnifying);
     }
-
-    // Each evaluation while magnifying at the highest scale picks a fresh emoji.
-    if (m_magnifying && model.magnifyingScale() == MagnifyingScale::higgsBoson) {
-        const char32_t emoji
-            = kScaleEmoji[QRandomGenerator::global()->bounded(int(kScaleEmoji.size()))];
-        m_overlayText = QString::fromUcs4(&emoji, 1);
-    } else {
-        m_overlayText.clear();
-    }
+    updateLens();
+    refreshOverlayText();
 
     if (m_demoType != DemoType::hidePulseDemo) {
         m_offset->setTarget(0, std::nullopt);
@@ -323,8 +358,9 @@ void SettingsPreviewCanvasView::layoutContent()
     const int edge = roundedCapturedEdge(m_env.model->magnifierLength());
     m_painter->resize(edge, edge);
     if (m_badge && m_badge->isVisible()) {
+        // Centred in the canvas, like every layer of it.
         const QSize hint = m_badge->sizeHint();
-        m_badge->setGeometry((width() - hint.width()) / 2, int(kHeight) - hint.height() - 18,
+        m_badge->setGeometry((width() - hint.width()) / 2, (int(kHeight) - hint.height()) / 2,
             hint.width(), hint.height());
     }
     update();
@@ -334,6 +370,14 @@ void SettingsPreviewCanvasView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutContent();
+}
+
+void SettingsPreviewCanvasView::changeEvent(QEvent *event)
+{
+    // The background's colours and pattern are the desktop's light or dark ones.
+    if (event->type() == QEvent::ThemeChange)
+        update();
+    QWidget::changeEvent(event);
 }
 
 void SettingsPreviewCanvasView::paintEvent(QPaintEvent *)

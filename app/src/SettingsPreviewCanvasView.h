@@ -5,6 +5,7 @@
 #include "platform/Logger.h"
 #include "platform/Scheduler.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -107,6 +108,10 @@ public:
     std::optional<QString> warningText() const;
     // The text laid over the lens (an emoji at the highest scale while magnifying).
     QString lensOverlayText() const { return m_overlayText; }
+    // The highlight painter the canvas draws, and the image its lens magnifies while the script
+    // magnifies (the demonstration image at the screen's backing scale).
+    CursorView *highlightView() const { return m_painter; }
+    const QImage &demoLensImage() const { return m_demoLensImage; }
 
     // Starts the script from its first frame with a fresh timer.
     void restart();
@@ -128,6 +133,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void stopTimer();
@@ -136,6 +142,9 @@ private:
         void (CursorView::*setter)(bool));
     void layoutContent();
     void refreshBadge();
+    void refreshOverlayText();
+    void renderDemoLensImage();
+    void updateLens();
     void badgeAction();
     bool captureAllowed() const;
 
@@ -154,6 +163,9 @@ private:
     platform::TaskId m_timer = 0;
     bool m_stopped = false;
     QString m_overlayText;
+    QImage m_demoLensImage;
+    // Whether the demonstration image lies on screen under the resting highlight.
+    bool m_demoImageOnScreen = false;
 
     SettingsPreviewCanvasBackground *m_background = nullptr;
     QWidget *m_demo = nullptr; // the group that moves sideways

@@ -13,10 +13,13 @@
 #include "Kestrin/foundation/ImageCatalog.h"
 #include "platform/Scheduler.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -54,12 +57,6 @@ SettingsView::SettingsView(const SettingsEnvironment &environment, QWidget *pare
     for (const auto &entry : kPrimaryTabs) {
         auto *button = new QToolButton(bar);
         button->setText(primaryTabTitle(entry.tab));
-        const kestrin::CatalogImage symbol
-            = kestrin::Image::systemSymbol(QString::fromLatin1(entry.symbolName));
-        QIcon icon;
-        const QColor ink = palette().color(QPalette::WindowText);
-        icon.addPixmap(symbol.pixmap(QSizeF(22, 22), 2.0, ink));
-        button->setIcon(icon);
         button->setIconSize(QSize(22, 22));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setCheckable(true);
@@ -75,6 +72,7 @@ SettingsView::SettingsView(const SettingsEnvironment &environment, QWidget *pare
         barLayout->addWidget(button);
     }
     barLayout->addStretch(1);
+    refreshTabIcons();
     layout->addWidget(bar);
     layout->addWidget(SettingsForm::makeDivider(this));
 
@@ -105,6 +103,39 @@ SettingsView::SettingsView(const SettingsEnvironment &environment, QWidget *pare
     }
     selectTab(
         m_env.controller ? m_env.controller->selectedTab() : PrimaryTabIdentifier::appearance);
+}
+
+void SettingsView::refreshTabIcons()
+{
+    // Symbols drawn in the text colour, which changes with the desktop's light or dark. The
+    // application's palette is read: a hidden window's own may not have taken it up yet.
+    const QColor ink = QApplication::palette(this).color(QPalette::WindowText);
+    for (const auto &entry : kPrimaryTabs) {
+        QToolButton *button = m_tabButtons[indexOf(entry.tab)];
+        if (!button)
+            continue;
+        const kestrin::CatalogImage symbol
+            = kestrin::Image::systemSymbol(QString::fromLatin1(entry.symbolName));
+        QIcon icon;
+        icon.addPixmap(symbol.pixmap(QSizeF(22, 22), 2.0, ink));
+        button->setIcon(icon);
+    }
+}
+
+void SettingsView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange) {
+        refreshTabIcons();
+        // A style sheet resolves its palette() colours when it polishes the widget: the tab
+        // buttons would keep the old text and background colours.
+        for (QToolButton *button : m_tabButtons) {
+            if (!button)
+                continue;
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+        }
+    }
+    QWidget::changeEvent(event);
 }
 
 SettingsTabView *SettingsView::tab(PrimaryTabIdentifier tab) const
@@ -170,7 +201,7 @@ void SettingsView::setAvailableWindowSpaceOnScreen(const QRectF &rect)
         const double aroundScroll
             = std::max(0, page->sizeHint().height() - page->scrollArea()->height());
         const double extra = decoration + aroundPage + aroundScroll
-                             - SettingsTabView::kReservedHeight - kestrin::Geometry::chromeHeight;
+            - SettingsTabView::kReservedHeight - kestrin::Geometry::chromeHeight;
         if (extra > 0)
             available.setHeight(std::max(0.0, rect.height() - extra));
     }

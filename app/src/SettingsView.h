@@ -5,8 +5,8 @@
 
 #include <QPointer>
 #include <QRectF>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <array>
 
@@ -50,10 +50,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QPointer<QWindow> m_screenWatchedWindow;
     void selectTab(PrimaryTabIdentifier tab);
+    void refreshTabIcons();
     void fitToCurrentTab();
     void readScreen();
 

@@ -14,6 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/desktop/ApplicationPresence.h"
+#include "platform/desktop/DesktopSettingsProvider.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -57,6 +58,16 @@ StatusBar::StatusBar(StatusBarEnvironment environment, QObject *parent)
 {
     if (!m_env.quit)
         m_env.quit = [] { QCoreApplication::quit(); };
+    if (m_env.desktopSettings)
+        connect(m_env.desktopSettings, &platform::DesktopSettingsProvider::settingsChanged, this,
+            &StatusBar::desktopAppearanceChanged);
+}
+
+void StatusBar::desktopAppearanceChanged()
+{
+    // The template image is drawn in the palette's text colour, which light and dark change.
+    if (m_item)
+        updateStatusBarImage();
 }
 
 StatusBar::~StatusBar() = default;

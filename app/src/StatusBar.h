@@ -20,6 +20,7 @@ class QMenu;
 
 namespace platform {
 class ApplicationPresence;
+class DesktopSettingsProvider;
 class NotificationCenter;
 class Scheduler;
 class Workspace;
@@ -50,6 +51,9 @@ struct StatusBarEnvironment
     std::function<std::unique_ptr<platform::StatusItem>()> makeItem;
     // Ends the program (the quit item); defaults to quitting the application's loop.
     std::function<void()> quit;
+    // The desktop's appearance, whose changes re-tint the icon; may be null. Its change is
+    // followed after whatever was connected to it before (the application's palette).
+    platform::DesktopSettingsProvider *desktopSettings = nullptr;
     QString appName;
 };
 
@@ -99,6 +103,7 @@ public:
 private:
     void run(MenuCommand command);
     void hostAvailabilityChanged(bool available);
+    void desktopAppearanceChanged();
     QAction *enableAction() const;
 
     StatusBarEnvironment m_env;

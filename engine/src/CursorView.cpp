@@ -787,6 +787,17 @@ QImage CursorView::frameImage(qreal devicePixelRatio)
     return m_frame;
 }
 
+void CursorView::changeEvent(QEvent *event)
+{
+    // The desktop switched its accent or between light and dark: the colours are resolved anew,
+    // in the overlay and in the preview alike.
+    if (event->type() == QEvent::ThemeChange) {
+        readSettings();
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
 void CursorView::paintEvent(QPaintEvent *)
 {
     const QImage frame = frameImage(devicePixelRatioF());

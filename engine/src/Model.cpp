@@ -402,17 +402,22 @@ void CursorModel::frameTick()
         return;
     }
     m_centrePending = false;
-    centreNow(m_pendingLocation);
+    const bool moved = centreNow(m_pendingLocation);
     m_lastCentring = m_clock.monotonic();
+    // The moves held back for this frame captured the lens where the window was then.
+    if (moved && m_magnifierKeyDown)
+        captureUnderLens();
 }
 
-void CursorModel::centreNow(QPointF location)
+bool CursorModel::centreNow(QPointF location)
 {
     m_lastCentredLocation = location;
     const QRectF frame = m_overlay->frame();
     const QPointF origin(location.x() - frame.width() * 0.5, location.y() - frame.height() * 0.5);
-    if (origin != frame.topLeft())
-        m_overlay->moveTo(origin);
+    if (origin == frame.topLeft())
+        return false;
+    m_overlay->moveTo(origin);
+    return true;
 }
 
 // Handlers ----------------------------------------------------------------------------------------

@@ -278,7 +278,8 @@ private:
     void recordLaunch();
     void resizeCursorWindow();
     void centreAt(QPointF location);
-    void centreNow(QPointF location);
+    // Moves the overlay so that it is centred on `location`; whether it moved.
+    bool centreNow(QPointF location);
     void frameTick();
     QRectF centredFrame(QPointF location) const;
     double initialBackingScale() const;

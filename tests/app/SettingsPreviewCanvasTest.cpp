@@ -2,9 +2,13 @@
 
 #include "app/src/SettingsPreviewCanvasView.h"
 #include "app/src/SettingsTexts.h"
+#include "engine/src/CursorView.h"
+#include "engine/src/MagnifierNSView.h"
 #include "platform/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace lumaro;
 using lumaro::testing::SettingsTestRig;
@@ -182,6 +186,114 @@ TEST(SettingsPreviewCanvas, MagnifyDemoHonoursTheDisabledMagnifierAndShowsTheBad
     EXPECT_TRUE(f.canvas->magnifying());
 }
 
+// What the highlight draws at its centre, where only the lens can be.
+int lensAlpha(SettingsPreviewCanvasView &canvas)
+{
+    CursorView &view = *canvas.highlightView();
+    const QImage frame = view.frameImage(1.0);
+    return qAlpha(frame.pixel(frame.width() / 2, frame.height() / 2));
+}
+
+// The lens shows the demonstration image only on the magnifying frames, and never while the
+// magnifier is off.
+TEST(SettingsPreviewCanvas, TheLensIsEmptyAtRestAndWithTheMagnifierOff)
+{
+    CanvasFixture f(Demo::magnifyDemo);
+    CursorModel &model = f.rig.model();
+    f.rig.cursor.time.advance(0.5);
+    EXPECT_FALSE(f.canvas->magnifying());
+    EXPECT_TRUE(f.canvas->highlightView()->lens().contents().isNull());
+    EXPECT_EQ(lensAlpha(*f.canvas), 0);
+
+    f.rig.cursor.time.advance(0.6); // frame 1: magnifying
+    ASSERT_TRUE(f.canvas->magnifying());
+    EXPECT_FALSE(f.canvas->highlightView()->lens().contents().isNull());
+    EXPECT_EQ(lensAlpha(*f.canvas), 255);
+
+    f.tick(); // frame 0: resting
+    EXPECT_TRUE(f.canvas->highlightView()->lens().contents().isNull());
+    EXPECT_EQ(lensAlpha(*f.canvas), 0);
+
+    model.setMagnifierDisabled(true);
+    for (int i = 0; i < 2; ++i) {
+        f.tick();
+        f.rig.cursor.time.advance(0.5);
+        EXPECT_TRUE(f.canvas->highlightView()->lens().contents().isNull()) << i;
+        EXPECT_EQ(lensAlpha(*f.canvas), 0) << i;
+    }
+}
+
+// "Double" doubles on a 1x screen and on a 2x screen alike: the demonstration image is made at
+// the screen's backing scale, which the canvas asks the model for when the image comes on screen.
+TEST(SettingsPreviewCanvas, TheLensMagnifiesByTheChosenFactorOnAnyBackingScale)
+{
+    const struct
+    {
+        double backing;
+        MagnifyingScale scale;
+        MagnifierLength length;
+    } cases[] {
+        {1.0, MagnifyingScale::double_, MagnifierLength::regular},
+        {2.0, MagnifyingScale::double_, MagnifierLength::regular},
+        {1.0, MagnifyingScale::quadruple, MagnifierLength::small},
+        {2.0, MagnifyingScale::triple, MagnifierLength::large},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(
+            ::testing::Message() << "backing " << c.backing << ", scale " << rawValue(c.scale));
+        SettingsTestRig rig;
+        // The overlay's screen; the model starts on a 1x one.
+        rig.cursor.screens.setScreens({platform::testing::FakeScreens::make(
+            QStringLiteral("screen"), QRect(0, 0, 1920, 1080), c.backing, true)});
+        rig.model().setMagnifyingScale(c.scale);
+        rig.model().setMagnifierLength(c.length);
+        SettingsPreviewCanvasView canvas(Demo::magnifyDemo, rig.environment());
+        canvas.setActiveTest([] { return true; });
+        canvas.setWindowVisibleTest([] { return true; });
+        canvas.show();
+        EXPECT_DOUBLE_EQ(rig.model().currentBackingScaleFactor(), c.backing);
+
+        const double edge = roundedCapturedEdge(c.length);
+        EXPECT_EQ(canvas.demoLensImage().size(),
+            QSize(int(std::lround(edge * c.backing)), int(std::lround(edge * c.backing))));
+        rig.cursor.time.advance(1.0); // frame 1: magnifying
+        rig.cursor.time.advance(0.5);
+        ASSERT_TRUE(canvas.magnifying());
+        const QSizeF drawn = canvas.highlightView()->lens().drawnSize();
+        EXPECT_NEAR(drawn.width(), edge / rawValue(c.scale), 0.01);
+        EXPECT_NEAR(drawn.height(), edge / rawValue(c.scale), 0.01);
+    }
+}
+
+// A new lens size, or the overlay moving to a screen of another density, makes the image anew.
+TEST(SettingsPreviewCanvas, TheDemonstrationImageFollowsLensSizeAndBackingScale)
+{
+    CanvasFixture f(Demo::magnifyDemo);
+    CursorModel &model = f.rig.model();
+    EXPECT_EQ(f.canvas->demoLensImage().size(), QSize(354, 354));
+    model.setMagnifierLength(MagnifierLength::large);
+    EXPECT_EQ(f.canvas->demoLensImage().size(), QSize(438, 438));
+    model.setCurrentBackingScaleFactor(2.0);
+    EXPECT_EQ(f.canvas->demoLensImage().size(), QSize(876, 876));
+    f.tick();
+    f.rig.cursor.time.advance(0.5);
+    EXPECT_EQ(f.canvas->highlightView()->lens().contents().size(), QSize(876, 876));
+}
+
+TEST(SettingsPreviewCanvas, TheWarningBadgeIsCentredInTheCanvas)
+{
+    CanvasFixture f(Demo::magnifyDemo);
+    f.canvas->resize(
+        int(SettingsPreviewCanvasView::kWidth), int(SettingsPreviewCanvasView::kHeight));
+    f.rig.model().setMagnifierDisabled(true);
+    auto *badge = f.canvas->findChild<QWidget *>(QStringLiteral("previewWarningBadge"));
+    ASSERT_NE(badge, nullptr);
+    ASSERT_TRUE(badge->isVisible());
+    const QPoint offset = badge->geometry().center() - f.canvas->rect().center();
+    EXPECT_LE(std::abs(offset.x()), 1);
+    EXPECT_LE(std::abs(offset.y()), 1);
+}
+
 TEST(SettingsPreviewCanvas, HighestScaleShowsAnEmojiOverTheLens)
 {
     CanvasFixture f(Demo::magnifyDemo);
@@ -198,6 +310,13 @@ TEST(SettingsPreviewCanvas, HighestScaleShowsAnEmojiOverTheLens)
     EXPECT_TRUE(f.canvas->lensOverlayText().isEmpty());
     f.rig.model().setMagnifyingScale(MagnifyingScale::triple);
     f.tick();
+    EXPECT_TRUE(f.canvas->lensOverlayText().isEmpty());
+
+    // A change of scale while the lens is shown takes effect at once, both ways.
+    ASSERT_TRUE(f.canvas->magnifying());
+    f.rig.model().setMagnifyingScale(MagnifyingScale::higgsBoson);
+    EXPECT_FALSE(f.canvas->lensOverlayText().isEmpty());
+    f.rig.model().setMagnifyingScale(MagnifyingScale::decuple);
     EXPECT_TRUE(f.canvas->lensOverlayText().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "app/src/SegmentedControl.h"
 #include "app/src/SettingsAppearanceView.h"
 #include "app/src/SettingsBehaviorView.h"
+#include "app/src/SettingsForm.h"
 #include "app/src/SettingsMagnifierView.h"
 #include "app/src/SettingsTabView.h"
 #include "app/src/SettingsTexts.h"
@@ -19,6 +20,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -259,6 +261,42 @@ TEST(SettingsAppearanceView, PickersListTheCasesInDeclarationOrderWithIcons)
     EXPECT_EQ(rig.model().circleShape(), CircleShape::squircle);
     rig.model().setCircleShape(CircleShape::rhombus);
     EXPECT_EQ(shapes->currentIndex(), 2);
+}
+
+// One stack of ten rows, no dividers; the click-style row and the colours row stand 12 points
+// further down than the rows' usual spacing.
+TEST(SettingsAppearanceView, TheFormIsOneStackWithTwelvePointsAboveClicksAndColours)
+{
+    SettingsTestRig rig;
+    SettingsAppearanceView tab(rig.environment());
+    tab.show();
+    QCoreApplication::processEvents();
+    SettingsForm *form = tab.form();
+    const auto grids = form->findChildren<QGridLayout *>();
+    ASSERT_EQ(grids.size(), 1);
+    QGridLayout &grid = *grids.front();
+    for (QWidget *child : form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(child->height() == 1 && child->width() > 100) << "a divider in the form";
+
+    auto rowOf = [&grid](QWidget *control) {
+        const int index = grid.indexOf(control);
+        EXPECT_GE(index, 0);
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid.getItemPosition(index, &row, &column, &rows, &columns);
+        return row;
+    };
+    // The space between the bottom of one control's row and the top of the next one's.
+    auto gap = [&](QWidget *upper, QWidget *lower) {
+        return grid.cellRect(rowOf(lower), 1).top() - grid.cellRect(rowOf(upper), 1).bottom() - 1;
+    };
+    const int usual = gap(tab.sizePicker(), tab.borderWidthPicker());
+    EXPECT_EQ(gap(tab.shapePicker(), tab.sizePicker()), usual);
+    EXPECT_EQ(gap(tab.glowPicker(), tab.clickPicker()), usual + 12);
+    EXPECT_EQ(gap(tab.clickPicker(), tab.perspectiveCheckBox()), usual);
+    QWidget *colours = tab.primaryWell()->parentWidget();
+    QWidget *leftColour = tab.leftClickWell()->parentWidget();
+    EXPECT_EQ(gap(tab.perspectiveCheckBox(), colours), usual + 12);
+    EXPECT_EQ(gap(colours, leftColour), usual);
 }
 
 TEST(SettingsAppearanceView, BorderStyleSoundPlaysOncePerChangeWhileShown)

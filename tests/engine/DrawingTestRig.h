@@ -100,6 +100,11 @@ struct DrawingTestRig
     void moveTo(QPointF point)
     {
         rig.time.advance(0.05);
+        moveNow(point);
+    }
+    // A move at the current time, as the second of two that arrive within one display frame.
+    void moveNow(QPointF point)
+    {
         rig.events.setMouseLocation(point);
         platform::InputEvent e;
         e.type = platform::EventType::MouseMoved;

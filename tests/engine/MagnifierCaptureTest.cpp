@@ -49,6 +49,35 @@ TEST_F(MagnifierCapture, CapturesTheOverlaysOwnSquareBelowIt)
     EXPECT_EQ(r.capture.requests.last().rootPixels.size(), QSize(438, 438));
 }
 
+TEST_F(MagnifierCapture, MovesHeldBackForTheFrameEndWithACaptureOfTheFinalPlace)
+{
+    CursorModel &model = r.start();
+    r.pressMagnifierKey();
+    r.moveTo(QPointF(500, 400));
+    // Two more moves within the same display frame, then rest: the window follows at the frame's
+    // end, and so must the lens.
+    r.rig.time.advance(0.002);
+    r.moveNow(QPointF(540, 400));
+    r.rig.time.advance(0.002);
+    r.moveNow(QPointF(580, 420));
+    r.settle();
+    EXPECT_EQ(r.rig.overlay.frame().center(), QPointF(580, 420));
+    ASSERT_FALSE(r.capture.requests.isEmpty());
+    EXPECT_EQ(r.capture.requests.last().rootPixels, QRect(580 - 177, 660 - 177, 354, 354));
+    EXPECT_FALSE(model.capturedMagnifierImage().isNull());
+
+    // Without the key nothing is captured when the window catches up.
+    r.releaseMagnifierKey();
+    const auto captures = r.capture.requests.size();
+    r.moveTo(QPointF(600, 420));
+    r.rig.time.advance(0.002);
+    r.moveNow(QPointF(640, 420));
+    r.settle();
+    EXPECT_EQ(r.rig.overlay.frame().center(), QPointF(640, 420));
+    EXPECT_EQ(r.capture.requests.size(), captures);
+    EXPECT_TRUE(model.capturedMagnifierImage().isNull());
+}
+
 TEST_F(MagnifierCapture, FailedCaptureKeepsThePreviousImage)
 {
     CursorModel &model = r.start();

@@ -113,6 +113,26 @@ TEST(HelpButton, ShadowAndRimAreNotCutOff)
     EXPECT_EQ(runs, 1);
 }
 
+TEST(HelpButton, OnlyThePrimaryButtonRunsTheAction)
+{
+    int runs = 0;
+    HelpButton button([&] { ++runs; });
+    button.show();
+    const QPoint centre = button.rect().center();
+    for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton, Qt::BackButton}) {
+        QTest::mouseClick(&button, other, {}, centre);
+        EXPECT_EQ(runs, 0) << "button " << int(other);
+        EXPECT_FALSE(button.isPressed()) << "button " << int(other);
+    }
+    // A secondary click during a primary press neither runs the action nor ends the press.
+    QTest::mousePress(&button, Qt::LeftButton, {}, centre);
+    QTest::mouseClick(&button, Qt::RightButton, Qt::NoModifier, centre);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(button.isPressed());
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(HelpButton, RimAndStrokeFollowSchemeContrastAndSize)
 {
     const struct
