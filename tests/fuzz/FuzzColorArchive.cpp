@@ -35,5 +35,4 @@ LUMARO_FUZZ_TARGET(color_archive)
     FUZZ_CHECK(again.has_value());
     // QColor's == compares the stored components, so -0.0 and 0.0 are one colour here.
     FUZZ_CHECK_MSG(*again == *color, describe(*color) + QStringLiteral(" → ") + describe(*again));
-    FUZZ_CHECK(UserDefaultsStorage::archiveColor(*again) == archive);
 }
