@@ -89,9 +89,9 @@ TEST(CachedDropShadowEffect, BlursAgainOnlyWhenWhatCastsItChanges)
     EXPECT_EQ(scene.shadow->renderCount(), settled + 2);
 }
 
-// A box at rest is drawn once per geometry and colours: a second box of the same kind, or a
-// repaint, reuses the picture; another size does not.
-TEST(ContentBox, RestingBoxesShareOnePicture)
+// A box at rest is drawn from a picture kept per geometry and colours: boxes of one kind show
+// the same pixels, and a box of another size gets a picture of its own, not a stale one.
+TEST(ContentBox, RestingBoxesAreDrawnForTheirOwnGeometry)
 {
     QPixmapCache::clear();
     QWidget window;
@@ -104,14 +104,21 @@ TEST(ContentBox, RestingBoxesShareOnePicture)
     b->setGeometry(150, 0, 140, 80);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.repaint();
-    const QImage first = a->grab().toImage();
-    EXPECT_EQ(first, b->grab().toImage());
-    // A box of another size is drawn for its own geometry.
-    b->setGeometry(150, 0, 120, 80);
-    window.repaint();
-    EXPECT_EQ(b->grab().toImage().size(), QSize(120, 80));
-    EXPECT_EQ(a->grab().toImage(), first);
+    const auto drawn = [](QWidget *box) {
+        QImage image(box->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        box->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const QImage first = drawn(a);
+    EXPECT_EQ(first, drawn(b));
+    b->setGeometry(150, 0, 120, 60);
+    const QImage smaller = drawn(b);
+    EXPECT_EQ(smaller.size(), QSize(120, 60));
+    // The bottom right corner of the smaller box is drawn (rim or fill), where the larger
+    // picture would have left it empty.
+    EXPECT_GT(smaller.pixelColor(110, 50).alpha(), 0);
+    EXPECT_EQ(drawn(a), first);
 }
 
 } // namespace
