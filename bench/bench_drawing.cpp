@@ -4,6 +4,10 @@
 #include "tests/engine/DrawingTestRig.h"
 
 #include "Kestrin/windows/GridPatternView.h"
+#include "Kestrin/onboarding/OnboardingToDoItem.h"
+#include "Kestrin/onboarding/OnboardingView.h"
+#include "platform/Animation.h"
+#include "platform/UserDefaults.h"
 #include "platform/testing/VirtualTime.h"
 #include "platform/x11/X11ScreenCapture.h"
 
@@ -186,6 +190,34 @@ void BM_LensCaptureOnly(benchmark::State &state)
             capture.captureBelow(scene.overlay, QRect(100 + offset, 100, edge, edge)));
     }
 }
+
+// The welcome window drawn whole at rest, as after a hover elsewhere in it: the header's
+// pattern, the cards' shadows and the icon come from their caches.
+void BM_WelcomeWindowRepaint(benchmark::State &state)
+{
+    platform::testing::VirtualTime time;
+    platform::Animator animator(&time);
+    platform::UserDefaults defaults;
+    std::vector<kestrin::OnboardingToDoItemData> items;
+    for (const char *symbol : {"menubar.arrow.up.rectangle", "a.magnify", "gearshape.2"})
+        items.emplace_back(QString::fromLatin1(symbol), QStringLiteral("Title"),
+            QStringLiteral("A description of the step, long enough to wrap onto a second line."),
+            QStringLiteral("Open"), false, [] {});
+    kestrin::OnboardingView view(std::nullopt, std::nullopt, QStringLiteral("Lumaro"),
+        QStringLiteral("1"), std::move(items), defaults, animator, nullptr,
+        kestrin::ViewEnvironment {});
+    view.show();
+    for (int i = 0; i < 120; ++i)
+        time.advance(1.0 / 60);
+    QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&canvas);
+    for (auto _ : state) {
+        view.render(&canvas);
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+    state.SetLabel(QStringLiteral("%1x%2 pt").arg(view.width()).arg(view.height()).toStdString());
+}
+BENCHMARK(BM_WelcomeWindowRepaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # What the running program costs at rest, and how long it takes to show the highlight.
 # Starts PROGRAM (default: build/bin/lumaro) on a private Xvfb with a private session bus and
-# fresh XDG folders (not a first launch, so no welcome window), measures the time from start to
+# fresh XDG folders (not a first launch, so no welcome window; -w: a first launch, with the
+# welcome window open and the pointer beside it), measures the time from start to
 # the overlay window being mapped, lets it settle, then leaves it alone for SECONDS (default 60)
 # and prints its CPU time, context switches (every wakeup of any of its threads is one),
 # resident memory, and the X server's CPU time over the same span.
-# usage: idle-cost.sh [-c] [SECONDS] [PROGRAM]      (-c: with xcompmgr; needs xvfb, x11-utils, dbus)
+# usage: idle-cost.sh [-c] [-w] [SECONDS] [PROGRAM]  (-c: with xcompmgr; needs xvfb, x11-utils, dbus)
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 comp=0; [ "${1:-}" = -c ] && { comp=1; shift; }
+welcome=0; [ "${1:-}" = -w ] && { welcome=1; shift; }
 secs=${1:-60}
 prog=${2:-$here/build/bin/lumaro}
 [ -x "$prog" ] || { echo "no program at $prog" >&2; exit 1; }
@@ -25,7 +27,7 @@ trap cleanup EXIT
 
 mkdir -p "$tmp/config/lumaro" "$tmp/data" "$tmp/cache" "$tmp/runtime"
 chmod 700 "$tmp/runtime"
-cat > "$tmp/config/lumaro/defaults.json" <<'JSON'
+[ $welcome = 1 ] || cat > "$tmp/config/lumaro/defaults.json" <<'JSON'
 {
     "values": {
         "appLaunches": {"t": "int", "v": "1"},
@@ -69,6 +71,9 @@ switches() {
     done
 }
 sleep 3
+# Beside the welcome window, not over it.
+[ $welcome = 1 ] && command -v xdotool >/dev/null && xdotool mousemove 100 100
+sleep 1
 a0=$(cpu $ap); x0=$(cpu $xp); switches $ap >"$tmp/w0"
 sleep "$secs"
 kill -0 $ap 2>/dev/null || { echo "the program ended early" >&2; exit 1; }

@@ -8,6 +8,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QWidget>
 
+#include <cmath>
+
 namespace kestrin {
 
 namespace {
@@ -15,6 +17,12 @@ namespace {
 constexpr double kRaise = 40.0;
 constexpr double kVerticalPosition = 0.58;
 constexpr QSizeF kScreenWithout(1920.0, 1080.0);
+
+// Points come from whole pixels: a difference under half a pixel is no change of size.
+bool sameSize(const QSizeF &a, const QSizeF &b)
+{
+    return std::abs(a.width() - b.width()) < 0.5 && std::abs(a.height() - b.height()) < 0.5;
+}
 
 } // namespace
 
@@ -89,12 +97,26 @@ void CenteredWindowOrigin::updateOrigin()
         logger().debug("updateOrigin failed: No window.");
         return;
     }
-    const QRectF current = WindowPlacement::frame(window, m_screens);
-    const QRectF next = centeredFrame(current, m_width, m_height);
+    // Sizes are given for the content, so the content is what is compared: measuring the frame
+    // (borders included) against a content width would move the window by half its borders on
+    // every pass under a window manager that draws side borders.
+    const QRectF current = WindowPlacement::contentFrame(window, m_screens);
+    if (sameSize(current.size(), centeredFrame(current, m_width, m_height).size()))
+        return;
     // Our windows change size without a tween; m_animate is kept for callers that ask.
     Q_UNUSED(m_animate);
+    // The window may refuse the size (a fixed or minimum size): centre on the size it took, so a
+    // size it cannot reach does not move it on every pass either.
+    const QRectF wanted = centeredFrame(current, m_width, m_height);
+    const QRectF logical = platform::screencoords::toolkitFromRootPixels(
+        platform::screencoords::toolkitScreens(), m_screens.pixelsFromRect(wanted));
+    window->resize(logical.size().toSize());
+    const QSizeF taken = WindowPlacement::contentFrame(window, m_screens).size();
+    const QRectF next
+        = centeredFrame(current, m_width ? std::optional<double>(taken.width()) : std::nullopt,
+            m_height ? std::optional<double>(taken.height()) : std::nullopt);
     if (next != current)
-        WindowPlacement::setFrame(window, next, m_screens);
+        WindowPlacement::setContentFrame(window, next, m_screens);
 }
 
 } // namespace kestrin

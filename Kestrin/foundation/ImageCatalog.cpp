@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace kestrin {
@@ -78,12 +81,25 @@ QSizeF CatalogImage::naturalSize() const
 {
     if (isNull())
         return {};
+    // Bundle files do not change while we run: read each one's size once.
+    static QMutex mutex;
+    static QHash<QString, QSizeF> sizes;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto known = sizes.constFind(m_filePath);
+        if (known != sizes.cend())
+            return *known;
+    }
+    QSizeF size;
     if (isSvg(m_filePath)) {
         QSvgRenderer renderer(m_filePath);
-        return renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
+        size = renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
+    } else {
+        size = QSizeF(QImageReader(m_filePath).size());
     }
-    QImageReader reader(m_filePath);
-    return QSizeF(reader.size());
+    const QMutexLocker lock(&mutex);
+    sizes.insert(m_filePath, size);
+    return size;
 }
 
 void CatalogImage::paint(
@@ -102,6 +118,19 @@ QPixmap CatalogImage::pixmap(
         return {};
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QSize pixels = (size * dpr).toSize().expandedTo(QSize(1, 1));
+    // Views paint the same pictures on every repaint: render each file once per pixel size,
+    // ratio and tint, not from disk each time.
+    const QString key
+        = QStringLiteral("kestrin.image:%1:%2x%3@%4:%5:%6")
+              .arg(m_filePath)
+              .arg(pixels.width())
+              .arg(pixels.height())
+              .arg(dpr)
+              .arg(isTemplate() ? 1 : 0)
+              .arg(tint ? QString::number(quint64(tint->rgba64()), 16) : QStringLiteral("none"));
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -134,6 +163,7 @@ QPixmap CatalogImage::pixmap(
     }
     QPixmap result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, result);
     return result;
 }
 

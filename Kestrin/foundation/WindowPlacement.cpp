@@ -15,15 +15,20 @@ QRectF WindowPlacement::frame(const QWidget *window, const platform::Screens &sc
     return screens.rectFromPixels(pixels);
 }
 
-void WindowPlacement::setFrame(
+QRectF WindowPlacement::contentFrame(const QWidget *window, const platform::Screens &screens)
+{
+    const QRectF pixels
+        = coords::rootPixelsFromToolkit(coords::toolkitScreens(), QRectF(window->geometry()));
+    return screens.rectFromPixels(pixels);
+}
+
+void WindowPlacement::setContentFrame(
     QWidget *window, const QRectF &frame, const platform::Screens &screens)
 {
-    // The frame goes back through the screen it lands on, which need not be the window's now.
     const QRectF logical
         = coords::toolkitFromRootPixels(coords::toolkitScreens(), screens.pixelsFromRect(frame));
-    const QSize decorations = window->frameGeometry().size() - window->geometry().size();
-    window->move(logical.topLeft().toPoint());
-    window->resize(logical.size().toSize() - decorations);
+    // A top-level's geometry is its content: the window manager keeps its borders around it.
+    window->setGeometry(logical.toRect());
 }
 
 std::optional<platform::Screen> WindowPlacement::screenOf(

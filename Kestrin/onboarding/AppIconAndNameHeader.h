@@ -3,17 +3,19 @@
 #include "Kestrin/foundation/AppStyle.h"
 #include "Kestrin/foundation/ImageCatalog.h"
 #include "Kestrin/foundation/Lindra.h"
+#include "Kestrin/windows/CachedDropShadowEffect.h"
 #include "Kestrin/windows/FlippableAppIcon.h"
 #include "Kestrin/windows/ImagePattern.h"
 #include "Kestrin/windows/ViewEnvironment.h"
 #include "Kestrin/windows/VisualEffectView.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -153,9 +155,34 @@ private:
         }
 
     protected:
-        void paintEvent(QPaintEvent *) override
+        // The pattern is composed once per size, ratio and appearance; a repaint of any part of
+        // the header (a hover under the icon, a tween) only copies it.
+        void paintEvent(QPaintEvent *event) override
         {
+            if (m_pattern == Pattern::none)
+                return;
+            const qreal ratio = devicePixelRatioF();
+            if (m_composed.isNull() || m_composedSize != size() || m_composedRatio != ratio
+                || m_composedPattern != m_pattern || m_composedDark != m_dark) {
+                m_composed = compose(ratio);
+                m_composedSize = size();
+                m_composedRatio = ratio;
+                m_composedPattern = m_pattern;
+                m_composedDark = m_dark;
+            }
             QPainter painter(this);
+            const QRect area = event->rect();
+            painter.drawPixmap(area, m_composed,
+                QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+        }
+
+    private:
+        QPixmap compose(qreal ratio) const
+        {
+            QPixmap image((QSizeF(size()) * ratio).toSize());
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
             painter.setClipRect(rect());
             if (m_pattern == Pattern::perspective) {
                 // Square, scaled to fill the full height and cropped at the sides.
@@ -173,11 +200,16 @@ private:
                 painter.setOpacity(kFlatDotsOpacity);
                 ImagePattern::paint(painter, QRectF(rect()), Image::Pattern::dots);
             }
+            return image;
         }
 
-    private:
         Pattern m_pattern = Pattern::none;
         bool m_dark = false;
+        QPixmap m_composed;
+        QSize m_composedSize;
+        qreal m_composedRatio = 0;
+        Pattern m_composedPattern = Pattern::none;
+        bool m_composedDark = false;
     };
 
     static QLabel *label(
@@ -215,10 +247,10 @@ private:
         return DynamicColor::named(QString::fromLatin1(name)).resolve(m_environment.appearance());
     }
 
-    static QGraphicsDropShadowEffect *textShadow(QWidget *parent)
+    static CachedDropShadowEffect *textShadow(QWidget *parent)
     {
-        auto *shadow = new QGraphicsDropShadowEffect(parent);
-        shadow->setOffset(0, 0);
+        auto *shadow = new CachedDropShadowEffect(parent);
+        shadow->setOffset(QPointF(0, 0));
         shadow->setBlurRadius(4);
         parent->setGraphicsEffect(shadow);
         return shadow;
@@ -312,7 +344,7 @@ private:
         setTextColor(m_buildText, dimmer);
         const QColor halo
             = VisualEffectView::materialColor(VisualEffectView::Material::windowBackground, dark);
-        for (QGraphicsDropShadowEffect *shadow : {m_nameShadow, m_lineShadow}) {
+        for (CachedDropShadowEffect *shadow : {m_nameShadow, m_lineShadow}) {
             if (shadow)
                 shadow->setColor(halo);
         }
@@ -354,8 +386,8 @@ private:
     QLabel *m_versionBesideName = nullptr;
     QLabel *m_versionText = nullptr;
     QLabel *m_buildText = nullptr;
-    QGraphicsDropShadowEffect *m_nameShadow = nullptr;
-    QGraphicsDropShadowEffect *m_lineShadow = nullptr;
+    CachedDropShadowEffect *m_nameShadow = nullptr;
+    CachedDropShadowEffect *m_lineShadow = nullptr;
     Divider *m_divider = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextLayout>
 
 #include <cmath>
@@ -23,6 +24,7 @@ void ClaimTextView::setColors(const QColor &claimColor, const QColor &textColor)
 {
     m_claimColor = claimColor;
     m_textColor = textColor;
+    m_picture = QPixmap();
     update();
 }
 
@@ -99,14 +101,31 @@ QSize ClaimTextView::minimumSizeHint() const
 
 void ClaimTextView::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_picture = QPixmap();
         updateGeometry();
+    }
     QWidget::changeEvent(event);
 }
 
+// The card beneath repaints on every frame of its hover tween: the text is laid out and drawn
+// once per size, font and colours, and copied on those frames.
 void ClaimTextView::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.isNull() || m_picture.devicePixelRatio() != ratio
+        || m_picture.size() != (QSizeF(size()) * ratio).toSize()) {
+        m_picture = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter painter(&m_picture);
+        draw(painter);
+    }
+    QPainter(this).drawPixmap(0, 0, m_picture);
+}
+
+void ClaimTextView::draw(QPainter &painter) const
+{
     QTextLayout layout;
     const QString text = fullText();
     const int claimLength = int(m_claim.size());

@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
+class QPainter;
 class QTextLayout;
 
 namespace kestrin {
@@ -38,12 +40,14 @@ protected:
 private:
     void prepare(QTextLayout &layout, const QString &text, int claimLength) const;
     int layOut(QTextLayout &layout, int width) const;
+    void draw(QPainter &painter) const;
 
     QString m_claim;
     QString m_text;
     QColor m_claimColor;
     QColor m_textColor;
     int m_maxLines;
+    QPixmap m_picture;
 };
 
 } // namespace kestrin

@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -242,18 +244,60 @@ void ContentBox::paint(QPainter &painter, const QRectF &rect, double cornerRadiu
     painter.restore();
 }
 
+// The box is one of a few pictures, each drawn once per geometry and colours (shadow rings,
+// clipped pattern, rim) and then copied: at rest the current one, and during a hover tween the
+// rest picture with the hovered one blended over it by the tween's progress.
+QPixmap ContentBox::picture(const Style &s) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QRectF box = boxRect();
+    const auto colour = [](const QColor &c) { return QString::number(quint64(c.rgba64()), 16); };
+    QString key = QStringLiteral("kestrin.box:%1x%2@%3:%4,%5,%6,%7:%8:%9")
+                      .arg(width())
+                      .arg(height())
+                      .arg(ratio)
+                      .arg(box.x())
+                      .arg(box.y())
+                      .arg(box.width())
+                      .arg(box.height())
+                      .arg(m_cornerRadius)
+                      .arg(m_pattern ? int(*m_pattern) : -1);
+    key += QStringLiteral(":%1:%2:%3,%4,%5")
+               .arg(colour(
+                   BackgroundLevelColorInfo::color(m_level).resolve(m_environment.appearance())))
+               .arg(colour(s.shadowColor))
+               .arg(s.shadowBlur)
+               .arg(s.shadowOffsetY)
+               .arg(s.rimWidth);
+    for (const QColor &stop : s.rimStops)
+        key += QLatin1Char(':') + colour(stop);
+    QPixmap result;
+    if (QPixmapCache::find(key, &result))
+        return result;
+    result = QPixmap((QSizeF(size()) * ratio).toSize());
+    result.setDevicePixelRatio(ratio);
+    result.fill(Qt::transparent);
+    QPainter p(&result);
+    paint(p, box, m_cornerRadius, m_pattern, m_level, s, m_environment);
+    p.end();
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
 void ContentBox::paintEvent(QPaintEvent *)
 {
-    Style s = currentStyle();
+    QPainter painter(this);
     if (m_hover && m_hover->isAnimating()) {
         const Style rest = style(m_level, m_environment.colorScheme,
             m_environment.colorSchemeContrast, m_hoverEffect, false);
         const Style hovered = style(m_level, m_environment.colorScheme,
             m_environment.colorSchemeContrast, m_hoverEffect, true);
-        s = interpolate(rest, hovered, m_hover->value());
+        painter.drawPixmap(0, 0, picture(rest));
+        painter.setOpacity(std::clamp(m_hover->value(), 0.0, 1.0));
+        painter.drawPixmap(0, 0, picture(hovered));
+        return;
     }
-    QPainter painter(this);
-    paint(painter, boxRect(), m_cornerRadius, m_pattern, m_level, s, m_environment);
+    painter.drawPixmap(0, 0, picture(currentStyle()));
 }
 
 } // namespace kestrin

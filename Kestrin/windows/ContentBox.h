@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QList>
 #include <QMargins>
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -78,6 +79,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    QPixmap picture(const Style &style) const;
+
     double m_cornerRadius;
     std::optional<Image::Pattern> m_pattern;
     BackgroundLevelColor m_level;

@@ -72,6 +72,27 @@ void brighten(QImage &image, double amount)
     }
 }
 
+// (1 − t)·a + t·b per premultiplied channel: the two images as if drawn at those opacities.
+QImage mixedImages(const QImage &a, const QImage &b, double t)
+{
+    QImage out = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage other = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (other.size() != out.size())
+        return out;
+    const int wb = int(std::lround(t * 256)), wa = 256 - wb;
+    for (int y = 0; y < out.height(); ++y) {
+        auto *p = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(other.constScanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            p[x] = qRgba((qRed(p[x]) * wa + qRed(q[x]) * wb) >> 8,
+                (qGreen(p[x]) * wa + qGreen(q[x]) * wb) >> 8,
+                (qBlue(p[x]) * wa + qBlue(q[x]) * wb) >> 8,
+                (qAlpha(p[x]) * wa + qAlpha(q[x]) * wb) >> 8);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QTransform FlippableAppIcon::rotationTransform(const QSizeF &size, double angle, double perspective)
@@ -235,6 +256,7 @@ void FlippableAppIcon::changeEvent(QEvent *event)
     // The placeholder back and the application's icon may differ with the new appearance.
     if (event->type() == QEvent::ThemeChange) {
         m_frontCache = QImage();
+        m_layer = QImage();
         update();
     }
     QWidget::changeEvent(event);
@@ -313,13 +335,14 @@ void FlippableAppIcon::paintSide(
     painter.setTransform(rotationTransform(size, angle), true);
     const double softness = std::clamp(blur / kHiddenBlur, 0.0, 1.0);
     const QRectF frame(QPointF(0, 0), size);
-    if (softness < 1) {
-        painter.setOpacity(1 - softness);
+    // One projected drawing per side: the sharp and soft images are mixed first, which costs far
+    // less than projecting each of them.
+    if (softness <= 0) {
         painter.drawImage(frame, sharp);
-    }
-    if (softness > 0) {
-        painter.setOpacity(softness);
+    } else if (softness >= 1) {
         painter.drawImage(frame, soft);
+    } else {
+        painter.drawImage(frame, mixedImages(sharp, soft, softness));
     }
     painter.restore();
 }
@@ -333,22 +356,29 @@ void FlippableAppIcon::paintEvent(QPaintEvent *)
         m_backCache = backImage();
         m_frontBlurred = blurred(m_frontCache, kHiddenBlur);
         m_backBlurred = blurred(m_backCache, kHiddenBlur);
+        m_layer = QImage();
     }
-    const QSize pixels = (QSizeF(m_length, m_length) * ratio).toSize();
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintSide(p, m_backCache, m_backBlurred, backAngle(), backBlur());
-        paintSide(p, m_frontCache, m_frontBlurred, frontAngle(), frontBlur());
+    const std::array<double, 5> state {
+        frontAngle(), backAngle(), frontBlur(), backBlur(), m_reduceMotion ? 0 : brightness()};
+    if (m_layer.isNull() || state != m_layerState || m_layer.devicePixelRatio() != ratio) {
+        const QSize pixels = (QSizeF(m_length, m_length) * ratio).toSize();
+        QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        {
+            QPainter p(&layer);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintSide(p, m_backCache, m_backBlurred, state[1], state[3]);
+            paintSide(p, m_frontCache, m_frontBlurred, state[0], state[2]);
+        }
+        if (state[4] > 0)
+            brighten(layer, state[4]);
+        m_layer = layer;
+        m_layerState = state;
     }
-    if (!m_reduceMotion && brightness() > 0)
-        brighten(layer, brightness());
     QPainter painter(this);
-    painter.drawImage(QPointF((width() - m_length) / 2, (height() - m_length) / 2), layer);
+    painter.drawImage(QPointF((width() - m_length) / 2, (height() - m_length) / 2), m_layer);
 }
 
 } // namespace kestrin

@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 namespace kestrin {
@@ -87,6 +88,9 @@ private:
     platform::AnimatedReal *m_brightness;
     mutable QImage m_frontCache, m_frontBlurred, m_backCache, m_backBlurred;
     mutable qreal m_cacheRatio = 0;
+    // The last frame composed and what it showed: repaints from beneath reuse it.
+    QImage m_layer;
+    std::array<double, 5> m_layerState {};
 };
 
 } // namespace kestrin

@@ -15,10 +15,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -323,4 +326,84 @@ TEST_F(X11LumaroProgram, WithoutATrayTheProgramStaysReachableAndTheHotKeyToggles
             return false;
         },
         10000));
+}
+
+// Under a window manager that draws borders, the welcome, About and settings windows open
+// centred and stay exactly where they opened while the pointer passes over them and they
+// repaint.
+TEST_F(X11LumaroProgram, UnderAWindowManagerOurWindowsStayWhereTheyOpened)
+{
+    QString display;
+    auto server = testsupport::startXvfb(
+        {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24")}, &display);
+    ASSERT_TRUE(server) << "no Xvfb";
+    // Everything below (the program, openbox, xwininfo, XTest) talks to the private server.
+    const QByteArray sharedDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display.toLatin1());
+    const auto restore = qScopeGuard([&] { qputenv("DISPLAY", sharedDisplay); });
+    QProcessEnvironment wmEnv = m_env;
+    wmEnv.insert(QStringLiteral("DISPLAY"), display);
+    wmEnv.remove(QStringLiteral("SESSION_MANAGER"));
+    testsupport::ScopedProcess wm(
+        QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, wmEnv);
+    ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::selectionOwned("WM_S0"); }, 5000))
+        << "openbox did not start";
+    m_env.insert(QStringLiteral("DISPLAY"), display);
+    // A first launch: the welcome window opens by itself.
+    QFile::remove(m_home.filePath(QStringLiteral("config/lumaro/defaults.json")));
+    startProgram();
+
+    testsupport::XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+    const QPoint screenCentre(640, 400);
+    auto checkWindow = [&](const QString &title) {
+        SCOPED_TRACE(title.toStdString());
+        std::optional<XWindow> opened;
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return (opened = viewable(title)).has_value(); }, 10000));
+        // Let the window manager and the first paints settle before taking the origin.
+        QTest::qWait(500);
+        opened = viewable(title);
+        ASSERT_TRUE(opened);
+        const QRect start = opened->frame;
+        // Centred on the screen, give or take the borders and title bar placed around it.
+        EXPECT_LE(std::abs(start.center().x() - screenCentre.x()), 8) << start.x();
+        EXPECT_LE(std::abs(start.center().y() - screenCentre.y()), 40) << start.y();
+        // The pointer crosses it in zigzags: hover changes repaint parts of the window.
+        for (int pass = 0; pass < 6; ++pass) {
+            for (int step = 0; step <= 40; ++step) {
+                const int x = start.left() + 4 + (start.width() - 8) * step / 40;
+                const int y
+                    = start.top() + 4 + (start.height() - 8) * ((step + pass * 7) % 41) / 40;
+                input.moveTo(QPoint(x, y));
+                input.sync();
+                QTest::qWait(4);
+            }
+            input.moveTo(QPoint(start.left() - 20, start.top() - 20));
+            input.sync();
+            QTest::qWait(60);
+        }
+        QTest::qWait(300);
+        const std::optional<XWindow> after = viewable(title);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->frame, start);
+    };
+
+    checkWindow(QStringLiteral("Lumaro"));
+
+    QDBusMessage about = QDBusMessage::createMethodCall(kAppId,
+        QStringLiteral("/") + QString(kAppId).replace(QLatin1Char('.'), QLatin1Char('/')),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+    about << QStringLiteral("about") << QVariantList() << QVariantMap();
+    EXPECT_EQ(
+        m_bus.connection().call(about, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+    checkWindow(QStringLiteral("About Lumaro"));
+
+    QDBusMessage activate = QDBusMessage::createMethodCall(kAppId,
+        QStringLiteral("/") + QString(kAppId).replace(QLatin1Char('.'), QLatin1Char('/')),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+    activate << QVariantMap();
+    EXPECT_EQ(
+        m_bus.connection().call(activate, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+    checkWindow(QStringLiteral("Lumaro\u00A0Settings"));
 }

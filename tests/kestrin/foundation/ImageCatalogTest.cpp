@@ -86,4 +86,20 @@ TEST(ImageCatalog, TemplatesTakeTheTint)
     EXPECT_EQ(hiDpi.size(), QSize(48, 48));
 }
 
+// Views repaint the same pictures often: one render per size, ratio and tint, each kept apart.
+TEST(ImageCatalog, RendersAreReusedPerSizeRatioAndTint)
+{
+    kestrintest::LibraryBundleScope scope(kestrintest::sourceLibraryBundle());
+    const kestrin::CatalogImage &star = Image::Semantic::starFill();
+    const QPixmap red = star.pixmap(QSizeF(20, 20), 1.0, QColor(Qt::red));
+    EXPECT_EQ(star.pixmap(QSizeF(20, 20), 1.0, QColor(Qt::red)).cacheKey(), red.cacheKey());
+    const QPixmap others[] = {star.pixmap(QSizeF(20, 20), 1.0, QColor(Qt::blue)),
+        star.pixmap(QSizeF(20, 20), 1.0), star.pixmap(QSizeF(21, 20), 1.0, QColor(Qt::red)),
+        star.pixmap(QSizeF(20, 20), 2.0, QColor(Qt::red))};
+    for (const QPixmap &other : others)
+        EXPECT_NE(other.cacheKey(), red.cacheKey());
+    EXPECT_EQ(others[0].toImage().pixelColor(10, 11), QColor(Qt::blue));
+    EXPECT_EQ(star.naturalSize(), star.naturalSize());
+}
+
 } // namespace

@@ -88,13 +88,29 @@ TEST(CenteredWindowOrigin, ResizesTheWindowAroundItsCentre)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     content->repaint();
-    // The frame (decorations included) is what is placed.
-    const QRect frame = window.frameGeometry();
-    const QSize decorations = frame.size() - window.geometry().size();
-    EXPECT_EQ(frame.width(), 514);
-    EXPECT_EQ(frame.height(), 500 + decorations.height());
-    EXPECT_EQ(frame.x(),
-        100 - (window.geometry().x() - frame.x()) + (600 + decorations.width() - 514) / 2);
+    // The width is the content's (decorations are the window manager's); the centre stays.
+    EXPECT_EQ(window.geometry(), QRect(143, 100, 514, 500));
+    for (int i = 0; i < 5; ++i)
+        content->repaint();
+    EXPECT_EQ(window.geometry(), QRect(143, 100, 514, 500)) << "later passes move nothing";
+}
+
+// A window that cannot take the width (here a fixed one) is centred on the width it has, once,
+// and is not pushed sideways by every later pass.
+TEST(CenteredWindowOrigin, AnUnreachableWidthDoesNotWalk)
+{
+    std::unique_ptr<FakeScreens> screens(FakeScreens::single());
+    QWidget window;
+    auto *content = new QWidget(&window);
+    window.setGeometry(100, 100, 600, 500);
+    window.setFixedWidth(600);
+    content->setGeometry(0, 0, 100, 100);
+    CenteredWindowOrigin::attach(content, *screens, 514, std::nullopt, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 6; ++i)
+        content->repaint();
+    EXPECT_EQ(window.geometry(), QRect(100, 100, 600, 500));
 }
 
 TEST(CenteredWindowOrigin, WithoutAWindowOnlyLogs)
