@@ -31,16 +31,17 @@ Logger::Sink &sinkSlot()
     return s;
 }
 
-// QLoggingCategory keeps the name pointer, so categories live for the process.
+// QLoggingCategory keeps the name pointer: it points into the map's own key, which a map node
+// never moves and which is freed together with the category.
 QLoggingCategory &qtCategory(const QByteArray &name)
 {
     static QMutex m;
     static std::map<QByteArray, std::unique_ptr<QLoggingCategory>> categories;
     QMutexLocker lock(&m);
-    auto &slot = categories[name];
-    if (!slot)
-        slot = std::make_unique<QLoggingCategory>(qstrdup(name.constData()));
-    return *slot;
+    auto [it, inserted] = categories.try_emplace(name);
+    if (inserted)
+        it->second = std::make_unique<QLoggingCategory>(it->first.constData());
+    return *it->second;
 }
 
 } // namespace

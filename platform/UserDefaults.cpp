@@ -22,6 +22,15 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 
+// A date must survive its text form: ISO 8601 in UTC with milliseconds, years 0…9999.
+bool storableDate(const QDateTime &d)
+{
+    if (!d.isValid())
+        return false;
+    const QDateTime utc = d.toUTC();
+    return utc.date().year() >= 0 && utc.date().year() <= 9999;
+}
+
 QJsonValue encode(const QVariant &v)
 {
     QJsonObject o;
@@ -107,8 +116,10 @@ QVariant decode(const QJsonValue &jv, int depth = 0)
         return r ? QVariant(*r) : QVariant();
     }
     if (t == QLatin1String("date") && v.isString()) {
+        // A date the writer cannot write back would be lost at the next write: it is
+        // unreadable, and kept as it was.
         QDateTime d = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
-        return d.isValid() ? QVariant(d) : QVariant();
+        return storableDate(d) ? QVariant(d) : QVariant();
     }
     if (t == QLatin1String("array") && v.isArray()) {
         QVariantList list;
@@ -216,15 +227,6 @@ QString UserDefaults::standardFilePath()
 }
 
 namespace {
-
-// A date must survive its text form: ISO 8601 in UTC with milliseconds, years 0…9999.
-bool storableDate(const QDateTime &d)
-{
-    if (!d.isValid())
-        return false;
-    const QDateTime utc = d.toUTC();
-    return utc.date().year() >= 0 && utc.date().year() <= 9999;
-}
 
 QVariant normalizedAt(const QVariant &value, int depth);
 

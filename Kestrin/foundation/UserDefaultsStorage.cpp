@@ -165,7 +165,13 @@ std::optional<QColor> UserDefaultsStorage::unarchiveColor(const QByteArray &data
         for (int i = 0; i < 3; ++i)
             if (std::fabs(c[i]) > kHalfMax)
                 return unreadable("a component is out of range");
-        color = QColor::fromRgbF(c[0], c[1], c[2], alpha).toExtendedRgb();
+        // Straight into the half floats: fromRgbF() keeps an in-range colour as 16-bit integers,
+        // and that detour moved the components a little on every read and write.
+        color = QColor::fromRgbF(0, 0, 0).toExtendedRgb();
+        color.setRedF(float(c[0]));
+        color.setGreenF(float(c[1]));
+        color.setBlueF(float(c[2]));
+        color.setAlphaF(float(alpha));
         break;
     }
     case QColor::Hsv:

@@ -158,6 +158,34 @@ TEST_F(StoreFixture, AnUnreadableValueIsReportedAndKeptInTheFile)
     EXPECT_FALSE(text.contains("colour-v9")) << "removing the key removes it";
 }
 
+TEST_F(StoreFixture, ADateBeyondTheWritableRangeIsUnreadableAndKeptAsItWas)
+{
+    // 23:00 at UTC−5 on the last day of 9999 is already year 10000 in UTC, which has no text form.
+    const QByteArray stored[] = {
+        "9999-12-31T23:00:00.000-05:00",
+        "0001-01-01T00:30:00.000+01:00",
+    };
+    for (const QByteArray &text : stored) {
+        QDir().mkpath(dir.path() + QStringLiteral("/lumaro"));
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"version":1,"values":{"d":{"t":"date","v":")" + text + R"("}}})");
+        f.close();
+        platform::testing::LogCapture capture;
+        {
+            UserDefaults store(path(), &time);
+            EXPECT_FALSE(store.contains("d")) << text.constData();
+            EXPECT_EQ(capture.messages("UserDefaults").size(), 1);
+            store.set("other", true);
+            ASSERT_TRUE(store.flush());
+        }
+        QFile written(path());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains("\"" + text + "\""))
+            << "the stored text survives the write: " << text.constData();
+    }
+}
+
 TEST_F(StoreFixture, EachUnreadableFileGetsItsOwnPlaceAside)
 {
     QDir().mkpath(dir.path() + QStringLiteral("/lumaro"));
