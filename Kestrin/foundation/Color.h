@@ -11,6 +11,12 @@ namespace kestrin {
 // Whether the window holding a control is key, active or in the background.
 enum class ControlActiveState { key, active, inactive };
 
+// Every state but inactive.
+constexpr bool isActive(ControlActiveState state)
+{
+    return state != ControlActiveState::inactive;
+}
+
 // The library's named colours. Each static is made once on first use; what it paints follows
 // the appearance at paint time.
 struct Color

@@ -1,0 +1,116 @@
+#include "Kestrin/foundation/ImageExtension.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+
+namespace kestrin {
+
+namespace {
+
+std::optional<QByteArray> encoded(const QImage &image, const char *format)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+const platform::Logger &ImageExtension::logger()
+{
+    static const platform::Logger log(QStringLiteral("Extension NSImage"));
+    return log;
+}
+
+std::optional<QImage> ImageExtension::ciImage(const QImage &image)
+{
+    if (image.isNull()) {
+        logger().debug("Unable to determine 'tiffRepresentation' for NSImage");
+        return std::nullopt;
+    }
+    return image;
+}
+
+std::optional<QByteArray> ImageExtension::pngData(const QImage &image)
+{
+    return encoded(image, "png");
+}
+
+std::optional<QImage> ImageExtension::decoded(const std::optional<QByteArray> &data)
+{
+    if (!data || data->isEmpty())
+        return std::nullopt;
+    QByteArray bytes = *data;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+QList<QImage> ImageExtension::numberedImages(
+    const QString &baseName, int first, int last, const platform::Bundle &bundle)
+{
+    QList<QImage> images;
+    for (qint64 i = first; i <= last; ++i) {
+        const QString name = QStringLiteral("Images/%1-%2").arg(baseName).arg(i);
+        for (const char *ext : {".png", ".svg"}) {
+            const QString path = bundle.resourcePath(name + QLatin1String(ext));
+            if (path.isEmpty())
+                continue;
+            QImageReader reader(path);
+            const QImage image = reader.read();
+            if (!image.isNull()) {
+                images.append(image);
+                break;
+            }
+        }
+    }
+    return images;
+}
+
+qint64 ImageExtension::tiffByteCount(const QImage &image)
+{
+    const auto bytes = encoded(image, "tiff");
+    return bytes ? bytes->size() : 0;
+}
+
+std::optional<QImage> ImageExtension::resized(const QImage &image, QSizeF size)
+{
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return std::nullopt;
+    // Truncated toward zero, as a bitmap of that many pixels.
+    const double w = std::trunc(size.width());
+    const double h = std::trunc(size.height());
+    if (w < 1 || h < 1 || w > std::numeric_limits<int>::max()
+        || h > std::numeric_limits<int>::max())
+        return std::nullopt;
+    QImage result(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return std::nullopt;
+    result.fill(Qt::transparent);
+    if (!image.isNull()) {
+        QPainter painter(&result);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(0, 0, w, h), image);
+    }
+    return result;
+}
+
+} // namespace kestrin

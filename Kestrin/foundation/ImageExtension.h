@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Bundle.h"
+#include "platform/Logger.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+namespace kestrin {
+
+// Conversions between image representations, PNG and TIFF data, a resizer and a loader of
+// numbered images. QImage stands for every in-memory image form; its size in points is its size
+// in pixels, so conversions between those forms keep the image as it is.
+struct ImageExtension
+{
+    // An image made from a bitmap or from a filter result: the same image.
+    static QImage nsImage(const QImage &cgImage) { return cgImage; }
+    static QImage fromCIImage(const QImage &ciImage) { return ciImage; }
+    // The image as a filter input; nothing, with its log line, for a null image.
+    static std::optional<QImage> ciImage(const QImage &image);
+
+    // PNG file bytes; nothing for a null image or when encoding fails.
+    static std::optional<QByteArray> pngData(const QImage &image);
+    // The first image decoded from the bytes in any format the toolkit reads, within its
+    // allocation limit; nothing for no data or bytes that are no image.
+    static std::optional<QImage> decoded(const std::optional<QByteArray> &data);
+
+    // For i = first … last in order, the bundle's image "Images/<baseName>-<i>" (PNG or SVG);
+    // missing numbers are skipped.
+    static QList<QImage> numberedImages(
+        const QString &baseName, int first, int last, const platform::Bundle &bundle);
+
+    // Bytes of the image's uncompressed TIFF form; 0 for a null image.
+    static qint64 tiffByteCount(const QImage &image);
+
+    // The image drawn into a new transparent image of the size, each side truncated toward
+    // zero. Nothing for a side that is not finite or below one pixel, or a size too large to
+    // allocate.
+    static std::optional<QImage> resized(const QImage &image, QSizeF size);
+
+    static const platform::Logger &logger();
+};
+
+} // namespace kestrin

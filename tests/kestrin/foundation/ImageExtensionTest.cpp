@@ -1,0 +1,125 @@
+#include "Kestrin/foundation/ImageExtension.h"
+
+#include "ContactSheet.h"
+#include "LibraryBundleFixture.h"
+
+#include "platform/testing/LogCapture.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using kestrin::ImageExtension;
+
+namespace {
+
+QImage solid(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace
+
+TEST(ImageExtension, PngDataRoundTripsAndNullImagesGiveNothing)
+{
+    QImage image(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixelColor(x, y, QColor(x * 50, y * 100, 7, 255 - x * 30));
+    const auto png = ImageExtension::pngData(image);
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(png->startsWith("\x89PNG\r\n\x1a\n"));
+    const auto back = ImageExtension::decoded(png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->convertToFormat(QImage::Format_ARGB32), image);
+
+    EXPECT_FALSE(ImageExtension::pngData(QImage()));
+}
+
+TEST(ImageExtension, DecodedTakesTheFirstImageOfAnyReadableFormat)
+{
+    EXPECT_FALSE(ImageExtension::decoded(std::nullopt));
+    EXPECT_FALSE(ImageExtension::decoded(QByteArray()));
+    EXPECT_FALSE(ImageExtension::decoded(QByteArray("this is no image at all")));
+    // A PNG cut short after its header.
+    const QByteArray png = *ImageExtension::pngData(solid({20, 20}, Qt::red));
+    EXPECT_FALSE(ImageExtension::decoded(png.left(40)));
+
+    const auto jpeg = ImageExtension::decoded(encoded(solid({8, 6}, Qt::blue), "jpg"));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->size(), QSize(8, 6));
+}
+
+TEST(ImageExtension, NumberedImagesSkipMissingNumbersInOrder)
+{
+    kestrintest::TemporaryBundle bundle;
+    bundle.write(QStringLiteral("Images/x-1.png"), encoded(solid({4, 4}, Qt::red), "png"));
+    bundle.write(QStringLiteral("Images/x-3.png"), encoded(solid({4, 4}, Qt::green), "png"));
+    bundle.write(QStringLiteral("Images/x-4.png"), "not a picture");
+    bundle.write(QStringLiteral("Images/xx-2.png"), encoded(solid({4, 4}, Qt::blue), "png"));
+
+    const QList<QImage> images
+        = ImageExtension::numberedImages(QStringLiteral("x"), 1, 4, bundle.bundle());
+    ASSERT_EQ(images.size(), 2);
+    EXPECT_EQ(images[0].pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(images[1].pixelColor(0, 0), QColor(Qt::green));
+
+    EXPECT_TRUE(
+        ImageExtension::numberedImages(QStringLiteral("x"), 3, 1, bundle.bundle()).isEmpty());
+    EXPECT_EQ(
+        ImageExtension::numberedImages(QStringLiteral("x"), std::numeric_limits<int>::max() - 1,
+            std::numeric_limits<int>::max(), bundle.bundle())
+            .size(),
+        0);
+}
+
+TEST(ImageExtension, TiffByteCountAndRepresentations)
+{
+    EXPECT_EQ(ImageExtension::tiffByteCount(QImage()), 0);
+    // Uncompressed: at least the four bytes of every pixel.
+    EXPECT_GE(ImageExtension::tiffByteCount(solid({10, 10}, Qt::red)), 400);
+
+    platform::testing::LogCapture log;
+    EXPECT_FALSE(ImageExtension::ciImage(QImage()));
+    EXPECT_EQ(log.messages(QStringLiteral("Extension NSImage"), platform::LogLevel::Debug),
+        QStringList {QStringLiteral("Unable to determine 'tiffRepresentation' for NSImage")});
+    const QImage image = solid({3, 2}, Qt::cyan);
+    EXPECT_EQ(ImageExtension::ciImage(image), image);
+    EXPECT_EQ(ImageExtension::fromCIImage(image).size(), QSize(3, 2));
+    EXPECT_EQ(ImageExtension::nsImage(image).size(), QSize(3, 2));
+}
+
+TEST(ImageExtension, ResizedTruncatesToWholePixelsAndCopiesTranslucency)
+{
+    const QImage source = solid({20, 20}, QColor(255, 0, 0, 128));
+    const auto resized = ImageExtension::resized(source, {10.9, 5.2});
+    ASSERT_TRUE(resized);
+    EXPECT_EQ(resized->size(), QSize(10, 5));
+    // Copied, not blended over anything: the alpha stays as it was.
+    const QColor middle = resized->pixelColor(5, 2);
+    EXPECT_NEAR(middle.alpha(), 128, 1);
+    EXPECT_NEAR(middle.red(), 255, 2);
+
+    const auto fromNull = ImageExtension::resized(QImage(), {4, 4});
+    ASSERT_TRUE(fromNull);
+    EXPECT_EQ(fromNull->pixelColor(1, 1).alpha(), 0);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QSizeF size : {QSizeF(0.9, 10), QSizeF(10, -2), QSizeF(inf, 5),
+             QSizeF(std::nan(""), 5), QSizeF(1e12, 1e12)})
+        EXPECT_FALSE(ImageExtension::resized(source, size)) << size.width() << "×" << size.height();
+}
