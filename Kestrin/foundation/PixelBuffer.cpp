@@ -179,7 +179,9 @@ std::optional<PixelBuffer> PixelBuffer::scaled(int width, int height) const
         ~Unlock() { buffer->unlockBaseAddress(); }
     } unlock {this};
 
-    const uchar *source = baseAddress();
+    // Bytes around a side of zero hold no pixel to scale from, as no bytes do; the filter
+    // needs at least one source pixel on each axis.
+    const uchar *source = m_width > 0 && m_height > 0 ? baseAddress() : nullptr;
     if (!source) {
         logger().error("Unable to determine pixelBuffer base address");
         return std::nullopt;

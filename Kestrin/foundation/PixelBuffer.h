@@ -83,9 +83,9 @@ public:
 
     // A new buffer of width × height, scaled with a separable Lanczos-3 filter that treats the
     // four channels alike (no premultiplication), in the source's format. Nothing, with its log
-    // line, when the base address cannot be had, a side is below 1 ("Unable to create new
-    // pixelBuffer") or the result would exceed kMaxByteCount ("Out of Memory"). The source's
-    // lock is released on every path.
+    // line, when the base address cannot be had or the buffer has no pixels, a side is below 1
+    // ("Unable to create new pixelBuffer") or the result would exceed kMaxByteCount ("Out of
+    // Memory"). The source's lock is released on every path.
     std::optional<PixelBuffer> scaled(int width, int height) const;
 
     static const platform::Logger &logger();

@@ -78,6 +78,17 @@ TEST(PixelBuffer, WithoutABaseAddressScalingGivesNothingAndLeavesItUnlocked)
     EXPECT_EQ(empty->lockCount(), 0);
     EXPECT_EQ(log.messages(QStringLiteral("Extension CVPixelBuffer"), platform::LogLevel::Error),
         QStringList {QStringLiteral("Unable to determine pixelBuffer base address")});
+
+    // Bytes around a side of zero hold no pixel either: nothing to scale from.
+    for (const auto &[width, height] : {std::pair(0, 3), std::pair(5, 0)}) {
+        platform::testing::LogCapture noPixels;
+        const auto source = PixelBuffer::withBytes(width, height, 20, kBgra, QByteArray(60, 7));
+        ASSERT_TRUE(source) << width << "×" << height;
+        EXPECT_FALSE(source->scaled(4, 4)) << width << "×" << height;
+        EXPECT_EQ(source->lockCount(), 0);
+        EXPECT_EQ(noPixels.messages(QStringLiteral("Extension CVPixelBuffer")),
+            QStringList {QStringLiteral("Unable to determine pixelBuffer base address")});
+    }
 }
 
 TEST(PixelBuffer, RefusedSizesLogWhyAndUnlock)
