@@ -2,6 +2,7 @@
 
 #include "Kestrin/foundation/ContinuousCorners.h"
 #include "Kestrin/foundation/ImageCatalog.h"
+#include "Kestrin/windows/CachedDropShadowEffect.h"
 #include "Kestrin/windows/ViewEnvironment.h"
 #include "platform/Scheduler.h"
 
@@ -19,40 +20,10 @@ namespace {
 
 constexpr double kQuarterTurn = std::numbers::pi / 2;
 
-// Three box-blur passes approximate a Gaussian of the given radius.
+// Three box-blur passes approximate a Gaussian of the given radius (in points).
 QImage blurred(const QImage &source, double radius)
 {
-    if (source.isNull() || radius <= 0)
-        return source;
-    QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int r = std::max(1, int(std::lround(radius * image.devicePixelRatio() / 1.5)));
-    const int w = image.width(), h = image.height();
-    std::vector<QRgb> line(std::size_t(std::max(w, h)));
-    auto pass = [&](bool horizontal) {
-        const int outer = horizontal ? h : w;
-        const int inner = horizontal ? w : h;
-        for (int o = 0; o < outer; ++o) {
-            auto at = [&](int i) -> QRgb & {
-                return horizontal ? reinterpret_cast<QRgb *>(image.scanLine(o))[i]
-                                  : reinterpret_cast<QRgb *>(image.scanLine(i))[o];
-            };
-            for (int i = 0; i < inner; ++i)
-                line[std::size_t(i)] = at(i);
-            for (int i = 0; i < inner; ++i) {
-                int a = 0, rr = 0, g = 0, b = 0, n = 0;
-                for (int k = std::max(0, i - r); k <= std::min(inner - 1, i + r); ++k, ++n) {
-                    const QRgb p = line[std::size_t(k)];
-                    a += qAlpha(p), rr += qRed(p), g += qGreen(p), b += qBlue(p);
-                }
-                at(i) = qRgba(rr / n, g / n, b / n, a / n);
-            }
-        }
-    };
-    for (int i = 0; i < 3; ++i) {
-        pass(true);
-        pass(false);
-    }
-    return image;
+    return CachedDropShadowEffect::blurred(source, radius * source.devicePixelRatio());
 }
 
 // Adds `amount` to every colour channel where something is drawn (premultiplied).
