@@ -84,8 +84,8 @@ void HelpButton::setPressed(bool pressed)
 }
 
 // Qt delivers no mouse events to a disabled widget, which is what the button wants: a press
-// changes nothing and a release runs nothing. The press grabs the pointer, so the release comes
-// here even outside the button.
+// changes nothing and a release runs nothing. The press grabs the pointer, so moves and the
+// release come here even outside the button.
 void HelpButton::mousePressEvent(QMouseEvent *event)
 {
     // Only the primary button presses it; the room left for the shadow is not part of it.
@@ -101,8 +101,9 @@ void HelpButton::mousePressEvent(QMouseEvent *event)
 
 void HelpButton::mouseMoveEvent(QMouseEvent *event)
 {
+    // Like any push button it looks pressed only while the pointer is on it.
     if (m_tracking && isEnabled() && (event->buttons() & Qt::LeftButton))
-        setPressed(true);
+        setPressed(circleRect().contains(event->position()));
 }
 
 void HelpButton::mouseReleaseEvent(QMouseEvent *event)
@@ -114,7 +115,8 @@ void HelpButton::mouseReleaseEvent(QMouseEvent *event)
         return;
     setPressed(false);
     event->accept();
-    if (m_action)
+    // Letting go away from the button is how a user takes a press back.
+    if (m_action && circleRect().contains(event->position()))
         m_action();
 }
 

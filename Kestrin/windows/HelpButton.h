@@ -9,8 +9,8 @@
 
 namespace kestrin {
 
-// The library's small round question-mark button. The action runs when the press ends,
-// wherever the pointer is then; a disabled button is dimmed and ignores presses.
+// The library's small round question-mark button. The action runs when a press ends with the
+// pointer still on the button; a disabled button is dimmed and ignores presses.
 class HelpButton final : public QWidget
 {
     Q_OBJECT

@@ -3,6 +3,8 @@
 #include "Kestrin/windows/HelpButton.h"
 #include "Kestrin/windows/VisualEffectView.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,44 @@ TEST(HelpButton, OnlyThePrimaryButtonRunsTheAction)
     EXPECT_EQ(runs, 1);
 }
 
+// Like a push button: the press can be taken back by letting go away from the button.
+TEST(HelpButton, RunsOnlyWhenReleasedOnTheButton)
+{
+    const auto send = [](QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                          Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, {});
+        QApplication::sendEvent(w, &event);
+    };
+    struct Case
+    {
+        const char *name;
+        QList<QPoint> path; // moves with the primary button held, from the centre
+        QPoint release; // relative to the centre
+        int runs;
+        bool pressedBeforeRelease;
+    };
+    const QList<Case> cases {
+        {"stays on it", {QPoint(3, 0)}, QPoint(3, 0), 1, true},
+        {"leaves it", {QPoint(40, 0)}, QPoint(40, 0), 0, false},
+        {"leaves and comes back", {QPoint(40, 0), QPoint(0, 2)}, QPoint(0, 2), 1, true},
+        {"lets go in the shadow's room", {QPoint(12, 12)}, QPoint(12, 12), 0, false},
+    };
+    for (const Case &c : cases) {
+        int runs = 0;
+        HelpButton button([&] { ++runs; });
+        button.show();
+        const QPoint centre = button.rect().center();
+        send(&button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        EXPECT_TRUE(button.isPressed()) << c.name;
+        for (const QPoint &step : c.path)
+            send(&button, QEvent::MouseMove, centre + step, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(button.isPressed(), c.pressedBeforeRelease) << c.name;
+        send(&button, QEvent::MouseButtonRelease, centre + c.release, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(runs, c.runs) << c.name;
+        EXPECT_FALSE(button.isPressed()) << c.name;
+    }
+}
+
 TEST(HelpButton, RimAndStrokeFollowSchemeContrastAndSize)
 {
     const struct
@@ -165,7 +205,7 @@ TEST(HelpButton, RimAndStrokeFollowSchemeContrastAndSize)
         0.5);
 }
 
-TEST(HelpButton, RunsOncePerPressAlsoWhenReleasedOutside)
+TEST(HelpButton, ThroughTheWindowAPressReleasedOutsideRunsNothing)
 {
     QWidget window;
     window.resize(200, 200);
@@ -180,9 +220,14 @@ TEST(HelpButton, RunsOncePerPressAlsoWhenReleasedOutside)
     QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_TRUE(button->isPressed());
     EXPECT_STREQ(button->currentStyle().fillColor, "buttonSurfacePressed");
-    // Dragged far outside the button and released there: the press still completes.
+    // Dragged far outside the button and released there: the press is taken back.
     QTest::mouseMove(handle, QPoint(180, 180));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(180, 180));
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(button->isPressed());
+    // Released on the button, it runs once.
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(21, 20));
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(button->isPressed());
 
