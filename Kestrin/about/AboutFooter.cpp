@@ -43,7 +43,6 @@ AboutFooter::AboutFooter(QString copyright, QString logoImageName,
 {
     setObjectName(QStringLiteral("AboutFooter"));
     setFont(AppStyle::baseFont(AppStyle::BaseFont::caption));
-    setAttribute(Qt::WA_Hover);
     m_hover = new platform::AnimatedReal(&animator, 0.0, this);
     connect(m_hover, &platform::AnimatedReal::changed, this, qOverload<>(&QWidget::update));
     setToolTip(QString());

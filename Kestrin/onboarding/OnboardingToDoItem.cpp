@@ -123,7 +123,6 @@ OnboardingToDoItem::OnboardingToDoItem(OnboardingToDoItemData data, double edgeP
 {
     setObjectName(QStringLiteral("OnboardingToDoItem"));
     setToolTip(plainToolTip(m_data.helpText));
-    setAttribute(Qt::WA_Hover);
     m_opacity = new platform::AnimatedReal(&animator, m_opacityTarget, this);
 
     m_background = new ContentBox(

@@ -118,7 +118,6 @@ ContentBox::ContentBox(double cornerRadius, std::optional<Image::Pattern> patter
       m_hoverEffect(hoverEffect)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_Hover);
     if (animator) {
         m_hover = new platform::AnimatedReal(animator, 0, this);
         connect(m_hover, &platform::AnimatedReal::changed, this, qOverload<>(&QWidget::update));

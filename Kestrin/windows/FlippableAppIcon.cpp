@@ -93,7 +93,6 @@ FlippableAppIcon::FlippableAppIcon(std::optional<QImage> frontside, std::optiona
         }
     }
     setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_Hover);
     setFixedSize(int(std::ceil(length)), int(std::ceil(length)));
 
     auto make = [this](double initial) {

@@ -10,7 +10,6 @@ TrackingArea::TrackingArea(QWidget *view, BoolBinding hovering,
     : QObject(view), m_view(view), m_hovering(std::move(hovering)),
       m_enter(std::move(mouseEnterAnimation)), m_exit(std::move(mouseExitAnimation))
 {
-    view->setAttribute(Qt::WA_Hover);
     view->installEventFilter(this);
 }
 
