@@ -76,8 +76,9 @@ TEST(FixedAngle, StoresOneIntegerAndRefusesAnythingThatNamesNoCase)
         const auto &error = std::get<DecodingError>(result);
         EXPECT_EQ(error.kind, c.kind);
         EXPECT_EQ(error.codingPath, QStringList {QStringLiteral("foregroundAngle")});
-        if (c.description)
+        if (c.description) {
             EXPECT_EQ(error.debugDescription, QString::fromLatin1(c.description));
+        }
     }
 }
 
