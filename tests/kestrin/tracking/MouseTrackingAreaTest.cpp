@@ -34,18 +34,6 @@ struct At
 };
 using Write = std::variant<Over, Down, At>;
 
-void PrintTo(const Write &w, std::ostream *os)
-{
-    if (const auto *o = std::get_if<Over>(&w))
-        *os << "over " << o->value;
-    else if (const auto *d = std::get_if<Down>(&w))
-        *os << "down " << d->value;
-    else {
-        const QPointF p = std::get<At>(w).value;
-        *os << "at (" << p.x() << ", " << p.y() << ")";
-    }
-}
-
 // A 300 × 200 window with a 100 × 80 view at (50, 40).
 class Host
 {
