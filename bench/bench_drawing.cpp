@@ -3,16 +3,20 @@
 // server ($DISPLAY); without one only the drawing benchmarks run.
 #include "tests/engine/DrawingTestRig.h"
 
-#include "Kestrin/windows/GridPatternView.h"
 #include "Kestrin/onboarding/OnboardingToDoItem.h"
 #include "Kestrin/onboarding/OnboardingView.h"
+#include "Kestrin/tracking/MouseCenterProximityTracker.h"
+#include "Kestrin/tracking/MouseOffsetTracker.h"
+#include "Kestrin/windows/GridPatternView.h"
 #include "platform/Animation.h"
 #include "platform/UserDefaults.h"
 #include "platform/testing/VirtualTime.h"
 #include "platform/x11/X11ScreenCapture.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -253,6 +257,43 @@ void BM_GridPatternMidAnimation(benchmark::State &state)
     state.SetLabel("800 x 600, four layers mid-fade");
 }
 BENCHMARK(BM_GridPatternMidAnimation)->Unit(benchmark::kMicrosecond);
+
+// A pointer move delivered to a window, without and with pointer trackers on a view under it
+// (a proximity tracker and an offset tracker, as a round button and a particle would use): what
+// hovering such a view adds to every move.
+void BM_PointerMoveOverWindow(benchmark::State &state)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *view = new QWidget(&window);
+    view->setGeometry(100, 50, 200, 200);
+    double x = 0, y = 0, average = 0;
+    QPointF offset;
+    bool over = false;
+    if (state.range(0)) {
+        new kestrin::MouseCenterProximityTracker(view,
+            {[&] { return x; }, [&](double v) { x = v; }},
+            {[&] { return y; }, [&](double v) { y = v; }},
+            {[&] { return average; }, [&](double v) { average = v; }}, 0.2, 0.2,
+            platform::Animation::easeOut(0.2), true);
+        new kestrin::MouseOffsetTracker(view,
+            {[&] { return offset; }, [&](QPointF p) { offset = p; }},
+            {[&] { return over; }, [&](bool v) { over = v; }}, false);
+    }
+    window.show();
+    QApplication::processEvents();
+    QWindow *handle = window.windowHandle();
+    int i = 0;
+    for (auto _ : state) {
+        const QPointF at(150 + (i % 100), 100 + (i % 37));
+        QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+        ++i;
+    }
+    benchmark::DoNotOptimize(average);
+    state.SetLabel(state.range(0) ? "two trackers on the view under the pointer" : "no trackers");
+}
+BENCHMARK(BM_PointerMoveOverWindow)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char **argv)
 {

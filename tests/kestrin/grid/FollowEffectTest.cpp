@@ -1,0 +1,114 @@
+#include "Kestrin/grid/FollowEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using kestrin::FollowEffect;
+
+namespace {
+
+QPainterPath line(QPointF from, QPointF to)
+{
+    QPainterPath p;
+    p.moveTo(from);
+    p.lineTo(to);
+    return p;
+}
+
+TEST(FollowEffect, PlacesTheObjectsCentreAtTheFractionWithOutOfRangeFractionsSwapped)
+{
+    // A 100-point line from left to right; the object is 10 × 4.
+    const QPainterPath path = line({0, 20}, {100, 20});
+    const QSizeF size(10, 4);
+    struct Case
+    {
+        double pct;
+        double centreX; // the middle of the trimmed piece
+    };
+    const Case cases[] = {
+        {0.5, 50.05}, // the piece 0.5…0.501
+        {0.0, 0.05},
+        {-0.2, 99.95}, // below 0: the end, the piece 0.999…1.0
+        {1.3, 0.05}, // above 1: the start
+        {1.0, 99.95}, // the piece 0.999…1.0
+        {std::nan(""), 0.05},
+        {-INFINITY, 99.95},
+        {INFINITY, 0.05},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pct);
+        const FollowEffect effect {c.pct, path, size, false};
+        const QTransform t = effect.effectValue();
+        EXPECT_TRUE(t.type() <= QTransform::TxTranslate);
+        EXPECT_NEAR(t.dx(), c.centreX - 5, 1e-9);
+        EXPECT_NEAR(t.dy(), 18, 1e-9);
+    }
+}
+
+TEST(FollowEffect, TurnsToFaceAlongThePath)
+{
+    const QSizeF size(10, 10);
+    struct Case
+    {
+        const char *what;
+        QPainterPath path;
+        double pct;
+        double angle;
+    };
+    const Case cases[] = {
+        // The earlier sample lies to the left: not turned.
+        {"left to right", line({0, 0}, {100, 0}), 0.5, 0},
+        {"right to left", line({100, 0}, {0, 0}), 0.5, -std::numbers::pi},
+        // Going down (y down) the earlier sample is above: atan(−∞) − π.
+        {"downwards", line({0, 0}, {0, 100}), 0.5, -std::numbers::pi / 2 - std::numbers::pi},
+        // At 0 the direction sample is taken at −0.01, which is the end: to the right.
+        {"at the start", line({0, 0}, {100, 0}), 0.0, -std::numbers::pi},
+        // Above 1 both samples are the start: they coincide, which is no turn (not NaN).
+        {"both at the start", line({0, 0}, {100, 0}), 1.3, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(FollowEffect::angle(c.path, c.pct, size), c.angle, 1e-9);
+        const FollowEffect effect {c.pct, c.path, size, true};
+        const QPointF p = FollowEffect::position(c.path, c.pct, size);
+        QTransform expected;
+        expected.translate(p.x(), p.y());
+        expected.rotateRadians(c.angle);
+        const QTransform t = effect.effectValue();
+        for (const QPointF probe : {QPointF(0, 0), QPointF(10, 0), QPointF(3, 7)}) {
+            EXPECT_NEAR(t.map(probe).x(), expected.map(probe).x(), 1e-6);
+            EXPECT_NEAR(t.map(probe).y(), expected.map(probe).y(), 1e-6);
+        }
+    }
+    // The object turns about its own origin: its top-left corner stays on the placement.
+    const FollowEffect turned {0.5, line({100, 0}, {0, 0}), size, true};
+    const QPointF corner = turned.effectValue().map(QPointF(0, 0));
+    EXPECT_NEAR(corner.x(), 50 - 0.05 - 5, 1e-9);
+}
+
+TEST(FollowEffect, EmptyOrPointPathsGiveFiniteTransforms)
+{
+    const FollowEffect empty {0.5, QPainterPath(), QSizeF(10, 10), true};
+    EXPECT_TRUE(empty.effectValue().isIdentity());
+    // A lone point is no path at all; a path of no length places the object on its start.
+    QPainterPath dot;
+    dot.moveTo(30, 40);
+    EXPECT_TRUE(FollowEffect({0.5, dot, QSizeF(10, 10), true}).effectValue().isIdentity());
+    QPainterPath closed;
+    closed.moveTo(30, 40);
+    closed.closeSubpath();
+    closed.moveTo(30, 40);
+    closed.lineTo(30, 40);
+    const QTransform t = FollowEffect({0.5, closed, QSizeF(10, 10), true}).effectValue();
+    EXPECT_TRUE(std::isfinite(t.dx()) && std::isfinite(t.dy()));
+    EXPECT_TRUE(t.type() <= QTransform::TxTranslate) << "coinciding samples turn nothing";
+
+    FollowEffect effect;
+    effect.setAnimatableData(0.25);
+    EXPECT_EQ(effect.pct, 0.25);
+    EXPECT_EQ(effect.animatableData(), 0.25);
+}
+
+} // namespace
