@@ -122,7 +122,8 @@ std::variant<ScreenDeviceConfig, QString> ScreenDeviceConfig::decode(const QJson
         return QStringLiteral("\"displaysContents\" is not a Boolean");
 
     const QJsonValue placementValue = object.value(kPlacement);
-    const double placementNumber = placementValue.toDouble(std::numeric_limits<double>::quiet_NaN());
+    const double placementNumber
+        = placementValue.toDouble(std::numeric_limits<double>::quiet_NaN());
     // Range first: converting a huge number to int is undefined.
     if (!placementValue.isDouble() || !(placementNumber >= 0 && placementNumber <= 8)
         || placementNumber != std::trunc(placementNumber))
@@ -166,7 +167,8 @@ ScreenDeviceConfig::StoredList ScreenDeviceConfig::decodeList(const QByteArray &
             list.configs.append(*config);
         } else {
             list.unreadable.append(array.at(i));
-            list.errors.append(QStringLiteral("Index %1: %2").arg(i).arg(std::get<QString>(decoded)));
+            list.errors.append(
+                QStringLiteral("Index %1: %2").arg(i).arg(std::get<QString>(decoded)));
         }
     }
     return list;

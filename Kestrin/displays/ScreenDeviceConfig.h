@@ -57,7 +57,16 @@ struct ScreenDeviceConfig
     }};
 
     // Distance from the display's edges, in points.
-    enum class EdgeDistance { spaceless, tiny, verySmall, small, regular, medium, large, veryLarge };
+    enum class EdgeDistance {
+        spaceless,
+        tiny,
+        verySmall,
+        small,
+        regular,
+        medium,
+        large,
+        veryLarge
+    };
     struct EdgeDistanceEntry
     {
         EdgeDistance value;

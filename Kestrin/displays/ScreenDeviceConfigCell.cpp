@@ -58,8 +58,7 @@ QWidget *pickerColumn(QComboBox *picker, const QString &caption, QWidget *parent
 
 } // namespace
 
-DisplayNameButton::DisplayNameButton(const QString &name, QWidget *parent)
-    : QAbstractButton(parent)
+DisplayNameButton::DisplayNameButton(const QString &name, QWidget *parent) : QAbstractButton(parent)
 {
     setText(name);
     setFont(nameFont());
@@ -84,8 +83,8 @@ QStringList DisplayNameButton::lines() const
         line.setLineWidth(kWidth);
         if (lines.size() == kMaxLines - 1) {
             // The last line takes the rest of the name, cut with an ellipsis.
-            lines.append(metrics.elidedText(text().mid(line.textStart()).simplified(),
-                Qt::ElideRight, kWidth));
+            lines.append(metrics.elidedText(
+                text().mid(line.textStart()).simplified(), Qt::ElideRight, kWidth));
             break;
         }
         lines.append(text().mid(line.textStart(), line.textLength()).trimmed());
@@ -155,16 +154,14 @@ void ScreenDeviceConfigCell::build()
     m_nameButton = new DisplayNameButton(m_device.uiName, this);
     row->addWidget(m_nameButton);
     row->addSpacing(kNameTrailingPadding);
-    connect(m_nameButton, &QAbstractButton::clicked, this, [this] {
-        write([](ScreenDeviceConfig &c) { c.displaysContents = !c.displaysContents; });
-    });
+    connect(m_nameButton, &QAbstractButton::clicked, this,
+        [this] { write([](ScreenDeviceConfig &c) { c.displaysContents = !c.displaysContents; }); });
 
     m_placementPicker = new QComboBox(this);
     m_placementPicker->setAccessibleName(common("position"));
     for (const auto placement : ScreenDeviceConfig::allPlacements())
         m_placementPicker->addItem(ScreenDeviceConfig::image(placement).icon(),
-            ScreenDeviceConfig::localizedName(placement),
-            ScreenDeviceConfig::rawValue(placement));
+            ScreenDeviceConfig::localizedName(placement), ScreenDeviceConfig::rawValue(placement));
     row->addWidget(pickerColumn(m_placementPicker, common("position"), this));
     connect(m_placementPicker, &QComboBox::activated, this, [this](int index) {
         const auto placement
@@ -176,8 +173,7 @@ void ScreenDeviceConfigCell::build()
     m_edgeDistancePicker = new QComboBox(this);
     m_edgeDistancePicker->setAccessibleName(common("spacing"));
     for (const auto distance : ScreenDeviceConfig::allEdgeDistances()) {
-        m_edgeDistancePicker->addItem(
-            ScreenDeviceConfig::localizedName(distance), int(distance));
+        m_edgeDistancePicker->addItem(ScreenDeviceConfig::localizedName(distance), int(distance));
         if (distance == ScreenDeviceConfig::EdgeDistance::spaceless)
             m_edgeDistancePicker->insertSeparator(m_edgeDistancePicker->count());
     }

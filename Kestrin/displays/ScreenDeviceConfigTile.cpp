@@ -57,9 +57,9 @@ void drawLine(QPainter &painter, const QFont &font, const QString &text, const Q
 
 } // namespace
 
-ScreenDeviceConfigTile::ScreenDeviceConfigTile(ScreenDevicesHelperModel &model,
-    ScreenDevice device, MultiShape buttonShape, QSizeF absoluteButtonSize,
-    platform::Animator &animator, const platform::Clock &clock, QWidget *parent)
+ScreenDeviceConfigTile::ScreenDeviceConfigTile(ScreenDevicesHelperModel &model, ScreenDevice device,
+    MultiShape buttonShape, QSizeF absoluteButtonSize, platform::Animator &animator,
+    const platform::Clock &clock, QWidget *parent)
     : QWidget(parent), m_model(model), m_device(std::move(device)),
       m_absoluteButtonSize(absoluteButtonSize), m_clock(clock)
 {
@@ -160,8 +160,8 @@ void ScreenDeviceConfigTile::paintEvent(QPaintEvent *)
         // The shadow, below and around the tile within its padding.
         for (int ring = 1; ring <= 2; ++ring) {
             QPainterPath shadow;
-            const QRectF r = area.translated(0, 1).adjusted(-ring * 0.5, -ring * 0.5,
-                ring * 0.5, ring * 0.5);
+            const QRectF r
+                = area.translated(0, 1).adjusted(-ring * 0.5, -ring * 0.5, ring * 0.5, ring * 0.5);
             shadow.addRoundedRect(r, TileGeometry::kCornerRadius + ring * 0.5,
                 TileGeometry::kCornerRadius + ring * 0.5);
             painter.fillPath(shadow, QColor(0, 0, 0, int(255 * kShadowOpacity / (2 * ring))));
@@ -194,7 +194,8 @@ void ScreenDeviceConfigTile::paintEvent(QPaintEvent *)
     }
     if (layout->notch) {
         // The shape's outline starts at its own origin, so it is moved onto the notch's place.
-        const DifferentlyRoundedRectangle notchShape {0, 0, kNotchCornerRadius, kNotchCornerRadius, 0};
+        const DifferentlyRoundedRectangle notchShape {
+            0, 0, kNotchCornerRadius, kNotchCornerRadius, 0};
         painter.fillPath(notchShape.path(*layout->notch).translated(layout->notch->topLeft()),
             white(kNotchOpacity));
     }
@@ -219,8 +220,8 @@ void ScreenDeviceConfigTile::paintEvent(QPaintEvent *)
         const double height = nameMetrics.height() + kLabelSpacing + sizeMetrics.height();
         const QPointF c = layout->middle.center();
         const QRectF nameRect(c.x() - width / 2, c.y() - height / 2, width, nameMetrics.height());
-        const QRectF sizeRect(nameRect.left(), nameRect.bottom() + kLabelSpacing, width,
-            sizeMetrics.height());
+        const QRectF sizeRect(
+            nameRect.left(), nameRect.bottom() + kLabelSpacing, width, sizeMetrics.height());
         painter.setOpacity(opacity);
         painter.setPen(white(kLabelForegroundOpacity));
         drawLine(painter, nameFont, m_device.uiName, nameRect);

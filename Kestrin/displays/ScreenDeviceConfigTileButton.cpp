@@ -31,8 +31,8 @@ ScreenDeviceConfigTileButton::ScreenDeviceConfigTileButton(ScreenDevicesHelperMo
     setToolTip(ScreenDeviceConfig::localizedName(placement));
     setAccessibleName(ScreenDeviceConfig::localizedName(placement));
     setFocusPolicy(Qt::NoFocus);
-    m_opacity = new platform::AnimatedReal(&animator,
-        layerOpacity(m_containerHovering && m_containerHovering(), isSelected()), this);
+    m_opacity = new platform::AnimatedReal(
+        &animator, layerOpacity(m_containerHovering && m_containerHovering(), isSelected()), this);
     connect(m_opacity, &platform::AnimatedReal::changed, this, qOverload<>(&QWidget::update));
     new TrackingArea(this, {[this] { return m_hovering; }, [this](bool h) { setHovering(h); }},
         std::nullopt, std::nullopt);
@@ -43,8 +43,8 @@ ScreenDeviceConfigTileButton::ScreenDeviceConfigTileButton(ScreenDevicesHelperMo
 
 void ScreenDeviceConfigTileButton::setButtonFrame(const QRectF &frame)
 {
-    const QRect outer = frame.toAlignedRect().adjusted(-kShadowRoom, -kShadowRoom, kShadowRoom,
-        kShadowRoom);
+    const QRect outer
+        = frame.toAlignedRect().adjusted(-kShadowRoom, -kShadowRoom, kShadowRoom, kShadowRoom);
     m_buttonSize = frame.size();
     m_frameOffset = frame.topLeft() - QPointF(outer.topLeft());
     setGeometry(outer);

@@ -42,7 +42,9 @@ void ScreenDevicesArrangementPreview::placeTiles()
             tile->hide();
             continue;
         }
-        tile->setGeometry(frame->toRect());
+        // Edges rounded on their own, so tiles that touch in points touch in pixels.
+        tile->setGeometry(QRect(QPoint(qRound(frame->left()), qRound(frame->top())),
+            QPoint(qRound(frame->right()) - 1, qRound(frame->bottom()) - 1)));
         tile->show();
     }
 }

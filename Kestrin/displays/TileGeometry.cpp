@@ -112,7 +112,8 @@ std::optional<TileGeometry::Layout> TileGeometry::layout(const LayoutInput &in)
         const double d = in.device.dockHeight / Fh * H;
         if (usable(d)) {
             const double w = kDockWidthFactor * W;
-            l.dock = QRectF(area.center().x() - w / 2, area.bottom() - kDockBottomPadding - d, w, d);
+            l.dock
+                = QRectF(area.center().x() - w / 2, area.bottom() - kDockBottomPadding - d, w, d);
             dockBand = d + kDockBottomPadding;
         }
     }
