@@ -14,6 +14,7 @@
 
 #include <QLocale>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -115,7 +116,12 @@ void ScreenDeviceConfigTile::setEnvironment(const ViewEnvironment &environment)
 
 QString ScreenDeviceConfigTile::clockText(const QDateTime &time)
 {
-    return QLocale().toString(time.time(), QLocale::ShortFormat);
+    // Some locales' short form (the C locale's among them) still carries seconds, which a menu
+    // bar clock never shows.
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return QLocale().toString(time.time(), format);
 }
 
 std::optional<TileGeometry::Layout> ScreenDeviceConfigTile::currentLayout() const

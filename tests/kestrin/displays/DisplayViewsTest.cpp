@@ -263,3 +263,11 @@ TEST_F(DisplayViews, PreviewLeavesOutADisplayWithoutSettingAndKeepsTheOthersPlac
     preview.resize(0, 108);
     EXPECT_FALSE(preview.tiles()[0]->isVisibleTo(&preview)) << "no room draws nothing";
 }
+
+TEST(ScreenDeviceConfigTileClock, ShowsHoursAndMinutesOnly)
+{
+    const QDateTime time(QDate(2026, 12, 13), QTime(9, 41, 27));
+    const QString text = kestrin::ScreenDeviceConfigTile::clockText(time);
+    EXPECT_TRUE(text.contains(QStringLiteral("41"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("27"))) << text.toStdString();
+}

@@ -49,6 +49,7 @@ TEST(X11Displays, ModelAndPreviewFollowTheHeadsOfTheScreensService)
     plain.colorSchemeContrast = kestrin::ColorSchemeContrast::increased; // no pattern, no shadow
     preview.setEnvironment(plain);
     preview.resize(640, 512);
+    preview.show();
     EXPECT_EQ(preview.tiles()[0]->geometry(), QRect(0, 0, 640, 512));
     EXPECT_EQ(preview.tiles()[1]->geometry(), QRect(0, 0, 400, 300));
 
