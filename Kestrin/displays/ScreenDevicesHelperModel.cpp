@@ -123,7 +123,9 @@ void ScreenDevicesHelperModel::save()
         m_defaults.set(QString::fromLatin1(kUnreadableStoreKey), m_unreadableDocument);
         m_unreadableDocument = QVariant();
     }
-    m_defaults.set(key, ScreenDeviceConfig::encodeList(m_screenDeviceConfigs, m_unreadable));
+    // The store refuses what it cannot keep (an oversized list); nothing is stored then.
+    if (!m_defaults.set(key, ScreenDeviceConfig::encodeList(m_screenDeviceConfigs, m_unreadable)))
+        logger().debug("%s", QStringLiteral("The display settings could not be stored."));
     logger().debug("didSet 'availableScreenDeviceConfigs'");
     m_notifications.post(didChangeScreenDeviceConfigsNotification());
     emit screenDeviceConfigsChanged();
