@@ -203,6 +203,12 @@ protected:
         xml += kDejaVu;
         xml += "</dir>\n<cachedir>" + QFile::encodeName(m_dir.filePath(QStringLiteral("cache")))
             + "</cachedir>\n";
+        // As desktops configure it: a family nobody has falls back to sans-serif.
+        xml += "<match target=\"pattern\"><test qual=\"all\" name=\"family\" "
+               "compare=\"not_eq\"><string>sans-serif</string></test><test qual=\"all\" "
+               "name=\"family\" compare=\"not_eq\"><string>serif</string></test><edit "
+               "name=\"family\" mode=\"append_last\"><string>sans-serif</string></edit>"
+               "</match>\n";
         xml += "<alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer>"
                "</alias>\n<alias><family>serif</family><prefer><family>DejaVu Serif</family>"
                "</prefer></alias>\n";

@@ -51,7 +51,8 @@ protected:
                 if (date)
                     text = QString::number(DateExtension::isoWeekOfYear(*date));
             } else if (cell.isDayNameCell()) {
-                text = date ? QLocale::c().dayName(date->date().dayOfWeek(), QLocale::NarrowFormat)
+                text = date ? QLocale(QLocale::English)
+                                  .dayName(date->date().dayOfWeek(), QLocale::NarrowFormat)
                             : QString();
             } else if (date) {
                 text = QString::number(date->date().day());
@@ -160,6 +161,17 @@ TEST(MediaContactSheet, RendersTheKitsViews)
         new AnimationLiveCurveRenderDemoView(
             [] { return platform::Animation::spring(0.5, 0.3); }, &animator),
         {328, 330});
+    auto *dark = sheet.add(QStringLiteral("easeInOut 0.5 s, dark"),
+        new AnimationLiveCurveRenderDemoView(
+            [] { return platform::Animation::easeInOut(0.5); }, &animator),
+        {328, 330});
+    ViewEnvironment darkEnvironment;
+    darkEnvironment.colorScheme = ColorScheme::dark;
+    dark->setEnvironment(darkEnvironment);
+    dark->setAutoFillBackground(true);
+    QPalette darkPalette = dark->palette();
+    darkPalette.setColor(QPalette::Window, QColor(30, 30, 32));
+    dark->setPalette(darkPalette);
     sheet.add(QStringLiteral("month grid 2021-08, names and weeks"),
         new MonthGridSample(2021, 8, true, true), {200, 175});
     sheet.add(QStringLiteral("month grid 2021-02, plain"),
