@@ -58,8 +58,8 @@ std::optional<QSize> SuperResolutionHelper::targetSize(QSizeF points, double fac
     if (width < 1 || height < 1 || width > std::numeric_limits<int>::max()
         || height > std::numeric_limits<int>::max())
         return std::nullopt;
-    // Both sides fit in 31 bits, so the product of the bytes fits in 64.
-    if (width * height * 4 > PixelBuffer::kMaxByteCount)
+    // Both sides fit in 31 bits, so their product fits in 63; four bytes a pixel might not.
+    if (width * height > PixelBuffer::kMaxByteCount / 4)
         return std::nullopt;
     return QSize(int(width), int(height));
 }

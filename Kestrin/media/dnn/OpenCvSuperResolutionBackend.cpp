@@ -211,7 +211,7 @@ SuperResolutionBackend::RunResult OpenCvSuperResolutionBackend::run(const QImage
             return {RunStatus::noResults, std::nullopt};
         const int height = out.size[2];
         const int width = out.size[3];
-        if (qint64(width) * height * 4 > PixelBuffer::kMaxByteCount)
+        if (qint64(width) * height > PixelBuffer::kMaxByteCount / 4)
             return {RunStatus::noResults, std::nullopt};
         const cv::Size outSize(width, height);
         const auto plane = [&](int channel) {

@@ -208,15 +208,24 @@ TEST(SuperResolution, FailuresAfterTheModelStartsRaiseAndLowerTheFlagOnce)
 
 TEST(SuperResolution, BadFactorsFailAsTheResizeWithoutRunningTheModel)
 {
-    const double factors[] = {0, -2, std::numeric_limits<double>::quiet_NaN(),
-        std::numeric_limits<double>::infinity(), 1e-9, 1e9};
-    for (const double factor : factors) {
+    const struct
+    {
+        QSize size;
+        double factor;
+    } cases[] = {
+        {{10, 10}, 0}, {{10, 10}, -2}, {{10, 10}, std::numeric_limits<double>::quiet_NaN()},
+        {{10, 10}, std::numeric_limits<double>::infinity()}, {{10, 10}, 1e-9}, // sides of 0
+        {{10, 10}, 1e9}, // sides beyond 31 bits
+        {{1, 1}, 2.1e9}, // sides that fit, bytes that do not (nor in 64 bits)
+        {{1, 1}, 30000}, // 3.6 GB
+    };
+    for (const auto &[size, factor] : cases) {
         FakeBackend::Script script;
         SuperResolutionHelper helper(
             QStringLiteral("model"), std::make_unique<FakeBackend>(&script));
         QSignalSpy flag(&helper, &SuperResolutionHelper::upscalingInProgressChanged);
         LogCapture log;
-        EXPECT_FALSE(upscaleOnWorker(helper, filled({10, 10}), factor)) << factor;
+        EXPECT_FALSE(upscaleOnWorker(helper, filled(size), factor)) << factor;
         EXPECT_EQ(log.messages(kCategory, LogLevel::Fault),
             QStringList {QStringLiteral("Unable to upscale: Could not resize pixelBuffer.")});
         EXPECT_EQ(flagChanges(flag), (QList<bool> {true, false}));
