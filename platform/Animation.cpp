@@ -33,6 +33,63 @@ double springValue(double response, double damping, double t)
     return 1.0 + c1 * std::exp(r1 * t) + c2 * std::exp(r2 * t);
 }
 
+// m·x'' + c·x' + k·(x − 1) = 0 with x(0) = 0 and x'(0) = v, solved in closed form for each
+// damping regime; y = x − 1 starts at −1 with slope v.
+struct Oscillator
+{
+    double m, k, c, v;
+
+    double w0() const { return std::sqrt(k / m); }
+    double zeta() const { return c / (2.0 * std::sqrt(k * m)); }
+
+    double value(double t) const
+    {
+        const double w = w0(), z = zeta();
+        if (z < 1.0) {
+            const double wd = w * std::sqrt(1.0 - z * z);
+            const double b = (v - z * w) / wd;
+            return 1.0 + std::exp(-z * w * t) * (-std::cos(wd * t) + b * std::sin(wd * t));
+        }
+        if (z == 1.0)
+            return 1.0 + (-1.0 + (v - w) * t) * std::exp(-w * t);
+        const double s = w * std::sqrt(z * z - 1.0);
+        const double r1 = -z * w + s, r2 = -z * w - s;
+        const double c1 = (v + r2) / (r1 - r2);
+        const double c2 = -1.0 - c1;
+        return 1.0 + c1 * std::exp(r1 * t) + c2 * std::exp(r2 * t);
+    }
+
+    // When the envelope of |x − 1| has fallen below a thousandth.
+    double settleTime() const
+    {
+        const double w = w0(), z = zeta();
+        double decay, amplitude;
+        if (z < 1.0) {
+            const double wd = w * std::sqrt(1.0 - z * z);
+            const double b = (v - z * w) / wd;
+            decay = z * w;
+            amplitude = std::sqrt(1.0 + b * b);
+        } else if (z == 1.0) {
+            // (1 + |v − w|·t)·e^(−w·t): the linear factor costs a few more time constants.
+            decay = w;
+            amplitude = 1.0 + std::abs(v - w) / w;
+        } else {
+            const double s = w * std::sqrt(z * z - 1.0);
+            const double r1 = -z * w + s, r2 = -z * w - s;
+            const double c1 = (v + r2) / (r1 - r2);
+            decay = -r1;
+            amplitude = std::abs(c1) + std::abs(-1.0 - c1);
+        }
+        const double t = std::log(1000.0 * std::max(amplitude, 1.0)) / std::max(decay, 1e-3);
+        return std::isfinite(t) ? std::min(t, 600.0) : 600.0;
+    }
+};
+
+Oscillator oscillator(const Animation &a)
+{
+    return {a.mass, a.stiffness, a.damping, a.initialVelocity};
+}
+
 double springSettleTime(double response, double damping)
 {
     const double w = 2.0 * M_PI / std::max(response, 1e-3);
@@ -95,6 +152,25 @@ Animation Animation::spring(double response, double dampingFraction)
     return a;
 }
 
+Animation Animation::interpolatingSpring(
+    double mass, double stiffness, double damping, double initialVelocity)
+{
+    Animation a;
+    a.curve = Curve::InterpolatingSpring;
+    if (std::isfinite(mass) && mass > 0)
+        a.mass = mass;
+    if (std::isfinite(stiffness) && stiffness > 0)
+        a.stiffness = stiffness;
+    if (std::isfinite(damping) && damping >= 0)
+        a.damping = damping;
+    // Undamped, it would ring for ever: the least damping that settles stands in.
+    if (a.damping == 0)
+        a.damping = 1e-3 * 2.0 * std::sqrt(a.stiffness * a.mass);
+    a.initialVelocity = std::isfinite(initialVelocity) ? initialVelocity : 0;
+    a.duration = oscillator(a).settleTime();
+    return a;
+}
+
 Animation Animation::delayed(double seconds) const
 {
     Animation a = *this;
@@ -151,6 +227,8 @@ double eased(const Animation &a, double x)
         return x;
     case Animation::Curve::Spring:
         return springValue(a.response, a.dampingFraction, x * a.duration);
+    case Animation::Curve::InterpolatingSpring:
+        return oscillator(a).value(x * a.duration);
     case Animation::Curve::EaseIn:
         return bezierCurve({0.42, 0}, {1, 1}).valueForProgress(x);
     case Animation::Curve::EaseOut:

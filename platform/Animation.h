@@ -14,7 +14,15 @@ class Scheduler;
 // modifiers delay, speed, repeat and autoreverse.
 struct Animation
 {
-    enum class Curve { Linear, EaseIn, EaseOut, EaseInOut, TimingCurve, Spring };
+    enum class Curve {
+        Linear,
+        EaseIn,
+        EaseOut,
+        EaseInOut,
+        TimingCurve,
+        Spring,
+        InterpolatingSpring
+    };
 
     Curve curve = Curve::EaseInOut;
     double duration = 0.35;
@@ -22,6 +30,10 @@ struct Animation
     QPointF control2;
     double response = 0.55; // Spring only: period of the undamped spring, seconds
     double dampingFraction = 0.825; // Spring only: 1 = critically damped
+    double mass = 1; // InterpolatingSpring only: the oscillator m·x'' + c·x' + k·(x − 1) = 0
+    double stiffness = 170; // k
+    double damping = 26; // c
+    double initialVelocity = 0; // x'(0), fractions of the change per second
     double delay = 0;
     double speed = 1;
     int repeatCount = 1; // runs in all; < 0 repeats forever
@@ -33,6 +45,11 @@ struct Animation
     static Animation easeInOut(double duration);
     static Animation timingCurve(double c1x, double c1y, double c2x, double c2y, double duration);
     static Animation spring(double response = 0.55, double dampingFraction = 0.825);
+    // The exact damped oscillator from 0 to 1: x(0) = 0, x'(0) = initialVelocity. Mass and
+    // stiffness must be positive and damping not negative (otherwise the defaults stand in), so
+    // that it settles; it ends once within a thousandth of the change.
+    static Animation interpolatingSpring(
+        double mass, double stiffness, double damping, double initialVelocity = 0);
     static Animation defaultAnimation() { return easeInOut(0.35); }
 
     Animation delayed(double seconds) const;

@@ -1,9 +1,8 @@
 #include "Kestrin/windows/CachedDropShadowEffect.h"
 
-#include <QPainter>
+#include "Kestrin/foundation/BoxBlur.h"
 
-#include <cmath>
-#include <vector>
+#include <QPainter>
 
 namespace kestrin {
 
@@ -50,49 +49,6 @@ void CachedDropShadowEffect::sourceChanged(ChangeFlags)
     m_source = QImage();
 }
 
-QImage CachedDropShadowEffect::blurred(const QImage &source, double radius)
-{
-    if (source.isNull() || radius <= 0)
-        return source;
-    QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int r = std::max(1, int(std::lround(radius / 1.5)));
-    const int w = image.width(), h = image.height();
-    std::vector<QRgb> line(std::size_t(std::max(w, h)));
-    auto pass = [&](bool horizontal) {
-        const int outer = horizontal ? h : w;
-        const int inner = horizontal ? w : h;
-        for (int o = 0; o < outer; ++o) {
-            auto at = [&](int i) -> QRgb & {
-                return horizontal ? reinterpret_cast<QRgb *>(image.scanLine(o))[i]
-                                  : reinterpret_cast<QRgb *>(image.scanLine(i))[o];
-            };
-            for (int i = 0; i < inner; ++i)
-                line[std::size_t(i)] = at(i);
-            // A running sum over the window, so the cost does not grow with the radius.
-            int a = 0, rr = 0, g = 0, b = 0, n = 0;
-            auto add = [&](int k, int sign) {
-                const QRgb p = line[std::size_t(k)];
-                a += sign * qAlpha(p), rr += sign * qRed(p), g += sign * qGreen(p),
-                    b += sign * qBlue(p), n += sign;
-            };
-            for (int k = 0; k <= std::min(inner - 1, r); ++k)
-                add(k, 1);
-            for (int i = 0; i < inner; ++i) {
-                at(i) = qRgba(rr / n, g / n, b / n, a / n);
-                if (i - r >= 0)
-                    add(i - r, -1);
-                if (i + r + 1 < inner)
-                    add(i + r + 1, 1);
-            }
-        }
-    };
-    for (int i = 0; i < 3; ++i) {
-        pass(true);
-        pass(false);
-    }
-    return image;
-}
-
 QPixmap CachedDropShadowEffect::compose(const QImage &source) const
 {
     // Pixels throughout; the result takes the source's ratio back, so it is placed as the
@@ -106,7 +62,7 @@ QPixmap CachedDropShadowEffect::compose(const QImage &source) const
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(shadow.rect(), m_color);
     }
-    shadow = blurred(shadow, m_blurRadius * ratio);
+    shadow = boxBlurred(shadow, m_blurRadius * ratio);
     QImage result(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     {

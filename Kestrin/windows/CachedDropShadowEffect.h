@@ -25,9 +25,6 @@ public:
     // How many times the shadow was blurred (a test reads it).
     int renderCount() const { return m_renderCount; }
 
-    // Three box-blur passes, which approximate a Gaussian of `radius` device pixels.
-    static QImage blurred(const QImage &source, double radius);
-
 protected:
     void draw(QPainter *painter) override;
     void sourceChanged(ChangeFlags flags) override;

@@ -1,8 +1,8 @@
 #include "Kestrin/windows/FlippableAppIcon.h"
 
+#include "Kestrin/foundation/BoxBlur.h"
 #include "Kestrin/foundation/ContinuousCorners.h"
 #include "Kestrin/foundation/ImageCatalog.h"
-#include "Kestrin/windows/CachedDropShadowEffect.h"
 #include "Kestrin/windows/ViewEnvironment.h"
 #include "platform/Scheduler.h"
 
@@ -23,7 +23,7 @@ constexpr double kQuarterTurn = std::numbers::pi / 2;
 // Three box-blur passes approximate a Gaussian of the given radius (in points).
 QImage blurred(const QImage &source, double radius)
 {
-    return CachedDropShadowEffect::blurred(source, radius * source.devicePixelRatio());
+    return boxBlurred(source, radius * source.devicePixelRatio());
 }
 
 // Adds `amount` to every colour channel where something is drawn (premultiplied).

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Kestrin/foundation/ImageCatalog.h"
+#include "Kestrin/windows/Binding.h"
 #include "Kestrin/windows/GridResolution.h"
-#include "Kestrin/windows/WindowOcclusionState.h"
 #include "platform/Animation.h"
 
 #include <QColor>

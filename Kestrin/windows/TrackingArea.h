@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kestrin/windows/WindowOcclusionState.h"
+#include "Kestrin/windows/Binding.h"
 #include "platform/Animation.h"
 
 #include <QObject>

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "Kestrin/windows/Binding.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 namespace kestrin {
-
-// A two-way Bool value a view does not own: read and written through its owner.
-struct BoolBinding
-{
-    std::function<bool()> get;
-    std::function<void(bool)> set;
-};
 
 // Keeps a binding equal to whether the window hosting a view can be seen (exposed on screen:
 // not minimised, not on another workspace, not fully covered where the desktop reports that).

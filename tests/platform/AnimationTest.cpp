@@ -96,6 +96,49 @@ TEST(Animation, DampedSpringOvershootsThenSettles)
     EXPECT_TRUE(std::isfinite(*Animation::spring(std::nan(""), -1).totalDuration()));
 }
 
+TEST(Animation, InterpolatingSpringStartsAtZeroWithItsVelocityAndSettlesAtOne)
+{
+    // Each damping regime: under (ζ ≈ 0.55, the grid size slider's spring), critical, over.
+    struct Case
+    {
+        double mass, stiffness, damping, velocity;
+    };
+    for (const Case &c : {Case {0.04, 10, 0.7, 8}, Case {1, 100, 20, 0}, Case {1, 100, 20, 5},
+             Case {1, 100, 60, -3}}) {
+        SCOPED_TRACE(c.damping);
+        const Animation a
+            = Animation::interpolatingSpring(c.mass, c.stiffness, c.damping, c.velocity);
+        ASSERT_TRUE(a.totalDuration().has_value());
+        const double total = *a.totalDuration();
+        EXPECT_GT(total, 0);
+        EXPECT_EQ(a.progress(0), 0);
+        const double h = 1e-6;
+        EXPECT_NEAR(a.progress(h) / h, c.velocity, 0.01) << "x'(0) is the initial velocity";
+        // Within a thousandth of the target from the end of its duration on, then exactly 1.
+        for (double t = total * 0.999; t < total; t += total / 5000)
+            EXPECT_NEAR(a.progress(t), 1.0, 1.2e-3);
+        EXPECT_EQ(a.progress(total + 0.01), 1.0);
+    }
+    // Against the closed form: m = 1, k = 100, c = 20 is critically damped with ω = 10.
+    EXPECT_NEAR(Animation::interpolatingSpring(1, 100, 20, 0).progress(0.1),
+        1 + (-1 - 10 * 0.1) * std::exp(-1.0), 1e-12);
+    // Underdamped: the oscillator of m x'' + c x' + k (x - 1) = 0, checked by its equation.
+    const Animation u = Animation::interpolatingSpring(0.04, 10, 0.7, 8);
+    for (double t : {0.05, 0.1, 0.2, 0.4}) {
+        const double d = 1e-4;
+        const double x = u.progress(t), xp = (u.progress(t + d) - u.progress(t - d)) / (2 * d);
+        const double xpp = (u.progress(t + d) - 2 * x + u.progress(t - d)) / (d * d);
+        EXPECT_NEAR(0.04 * xpp + 0.7 * xp + 10 * (x - 1), 0, 1e-3) << t;
+    }
+    // Parameters that cannot settle fall back to ones that do.
+    for (const Animation &bad : {Animation::interpolatingSpring(0, -1, std::nan(""), INFINITY),
+             Animation::interpolatingSpring(1, 10, 0, 0)}) {
+        ASSERT_TRUE(bad.totalDuration().has_value());
+        EXPECT_TRUE(std::isfinite(*bad.totalDuration()));
+        EXPECT_EQ(bad.progress(*bad.totalDuration() + 1), 1.0);
+    }
+}
+
 TEST(Animation, AnObserverReadsTheAnimationOfItsTransaction)
 {
     Flag flag;
