@@ -1,5 +1,7 @@
 #include "Kestrin/media/GravityParticle.h"
 
+#include "Kestrin/tracking/MouseCenterProximityTracker.h"
+
 #include <QPainter>
 
 namespace kestrin {
@@ -24,11 +26,18 @@ GravityParticle::GravityParticle(Shape shape, QSizeF trackingArea, QSizeF visibl
       m_yOffset(new platform::AnimatedReal(animator, 0, this)),
       m_proximity(new platform::AnimatedReal(animator, 0, this))
 {
-    Q_UNUSED(animation);
     setAttribute(Qt::WA_TranslucentBackground);
     resize(sizeHint());
     for (auto *value : {m_xOffset, m_yOffset, m_proximity})
         connect(value, &platform::AnimatedReal::changed, this, qOverload<>(&QWidget::update));
+    // The tracker writes inside its animation; each value follows with the change's animation.
+    const auto binding = [](platform::AnimatedReal *value) {
+        return Binding<double> {
+            [value] { return value->target(); }, [value](double v) { value->setTarget(v); }};
+    };
+    // Only the circle inscribed in the tracking area senses the pointer.
+    m_tracker = new MouseCenterProximityTracker(this, binding(m_xOffset), binding(m_yOffset),
+        binding(m_proximity), xAttractionForce, yAttractionForce, std::move(animation), true);
 }
 
 GravityParticle::~GravityParticle() = default;
