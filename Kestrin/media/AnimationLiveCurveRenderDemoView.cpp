@@ -1,0 +1,84 @@
+#include "Kestrin/media/AnimationLiveCurveRenderDemoView.h"
+
+#include "Kestrin/foundation/Color.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+
+namespace kestrin {
+
+AnimationLiveCurveRenderDemoView::AnimationLiveCurveRenderDemoView(
+    std::function<platform::Animation()> animation, platform::Animator *animator, QWidget *parent)
+    : QWidget(parent), m_animation(std::move(animation)),
+      m_recorder(new AnimationRecorder(animator->scheduler(), this)),
+      m_wrapper(new AnimationRecorderWrapper(
+          animator, [this](double value) { m_recorder->record(value); }, 0.0, this)),
+      m_queuer(std::make_unique<Queuer>(animator->scheduler(), kQueuerDelay, this))
+{
+    // The curve is drawn from the recorder's samples, so it repaints when they change.
+    connect(m_recorder, &AnimationRecorder::objectWillChange, this, qOverload<>(&QWidget::update));
+}
+
+void AnimationLiveCurveRenderDemoView::setEnvironment(const ViewEnvironment &environment)
+{
+    if (m_environment == environment)
+        return;
+    m_environment = environment;
+    update();
+}
+
+QFont AnimationLiveCurveRenderDemoView::durationFont() const
+{
+    // Body text. The desktop's sans faces set figures at one width by default, which keeps the
+    // number from shifting as it changes.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(13);
+    return font;
+}
+
+QRectF AnimationLiveCurveRenderDemoView::curveRect() const
+{
+    const double x = (width() - kCurveLength) / 2;
+    return QRectF(x, kPadding, kCurveLength, kCurveLength);
+}
+
+QSize AnimationLiveCurveRenderDemoView::sizeHint() const
+{
+    const int textHeight = QFontMetrics(durationFont()).height();
+    return QSize(
+        int(kCurveLength) + 2 * kPadding, int(kCurveLength) + kSpacing + textHeight + 2 * kPadding);
+}
+
+void AnimationLiveCurveRenderDemoView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_hasRecordedCurve)
+        return;
+    platform::withAnimation(m_animation ? std::optional(m_animation()) : std::nullopt, [this] {
+        m_hasRecordedCurve = true;
+        m_wrapper->setAnimatableData(1.0);
+    });
+}
+
+void AnimationLiveCurveRenderDemoView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorAppearance appearance = m_environment.appearance();
+    const QRectF frame = curveRect();
+    painter.fillRect(frame, Color::Depth::depthMaterialThin().resolve(appearance));
+
+    QPen pen(Qt::white, kLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(RenderedAnimationCurveShape {m_recorder->data()}.path(frame));
+
+    painter.setFont(durationFont());
+    painter.setPen(ViewEnvironment::primaryColor(m_environment.colorScheme));
+    const QFontMetrics metrics(painter.font());
+    const QRectF textRect(0, frame.bottom() + kSpacing, width(), metrics.height());
+    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, durationText());
+}
+
+} // namespace kestrin

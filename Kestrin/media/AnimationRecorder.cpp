@@ -1,0 +1,66 @@
+#include "Kestrin/media/AnimationRecorder.h"
+
+#include "Kestrin/foundation/Geometry.h"
+
+#include <charconv>
+
+namespace kestrin {
+
+AnimationRecorder::AnimationRecorder(platform::Scheduler *scheduler, QObject *parent)
+    : QObject(parent), m_scheduler(scheduler)
+{
+}
+
+void AnimationRecorder::record(double value)
+{
+    m_data.push_back({m_scheduler->clock().monotonic(), value});
+    m_scheduler->async(this, [this] { emit objectWillChange(); });
+}
+
+QString AnimationRecorder::durationText(const std::vector<AnimationSample> &samples)
+{
+    const double duration = samples.empty() ? 0.0 : samples.back().time - samples.front().time;
+    const double rounded = Geometry::rounded(duration, RoundingPrecision::hundrets);
+    char buffer[64];
+    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), rounded);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    // The shortest form of a whole number has no decimal point; the duration keeps one.
+    if (std::isfinite(rounded) && !text.contains(QLatin1Char('.'))
+        && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+AnimationRecorderWrapper::AnimationRecorderWrapper(platform::Animator *animator,
+    std::function<void(double)> onChange, double animatableData, QObject *parent)
+    : QObject(parent), m_value(new platform::AnimatedReal(animator, animatableData, this)),
+      m_onChange(std::move(onChange))
+{
+    connect(m_value, &platform::AnimatedReal::changed, this, [this] {
+        if (m_onChange)
+            m_onChange(m_value->value());
+    });
+}
+
+void AnimationRecorderWrapper::setAnimatableData(double value)
+{
+    m_value->setTarget(value);
+}
+
+QPainterPath RenderedAnimationCurveShape::path(const QRectF &rect) const
+{
+    QPainterPath path;
+    if (values.empty())
+        return path;
+    const double t0 = values.front().time;
+    const double d = values.back().time - t0;
+    path.moveTo(rect.left(), rect.bottom());
+    for (const AnimationSample &sample : values) {
+        // Samples sharing one time have no span to spread over: they stand on the left edge.
+        const double x = d > 0 ? rect.left() + (sample.time - t0) / d * rect.width() : rect.left();
+        path.lineTo(x, rect.bottom() - sample.value * rect.height());
+    }
+    return path;
+}
+
+} // namespace kestrin

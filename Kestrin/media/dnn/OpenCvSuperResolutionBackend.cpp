@@ -1,0 +1,262 @@
+#include "Kestrin/media/dnn/OpenCvSuperResolutionBackend.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <onnx/onnx_pb.h>
+#include <opencv2/core.hpp>
+#include <opencv2/core/utils/logger.hpp>
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace kestrin {
+
+struct OpenCvSuperResolutionBackend::Model
+{
+    cv::dnn::Net net;
+    SuperResolutionModelInput input;
+};
+
+namespace {
+
+using LoadStatus = SuperResolutionBackend::LoadResult::Status;
+using RunStatus = SuperResolutionBackend::RunResult::Status;
+
+SuperResolutionBackend::LoadResult failed(const QString &error)
+{
+    return {LoadStatus::failed, error};
+}
+
+// A side of the declared shape: a fixed length, or nothing for a free one. False for a side
+// the contract does not allow.
+bool readSide(const onnx::TensorShapeProto_Dimension &dim, std::optional<int> &side)
+{
+    if (!dim.has_dim_value()) {
+        side.reset();
+        return true;
+    }
+    const auto value = dim.dim_value();
+    if (value < 1 || value > SuperResolutionModelInput::kMaxSide)
+        return false;
+    side = int(value);
+    return true;
+}
+
+} // namespace
+
+OpenCvSuperResolutionBackend::OpenCvSuperResolutionBackend()
+{
+    // Failures reach the caller as results; the library's own log lines would only repeat them
+    // on standard error.
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+}
+
+OpenCvSuperResolutionBackend::~OpenCvSuperResolutionBackend() = default;
+
+std::optional<SuperResolutionModelInput> OpenCvSuperResolutionBackend::input() const
+{
+    if (!m_model)
+        return std::nullopt;
+    return m_model->input;
+}
+
+std::optional<SuperResolutionModelInput> OpenCvSuperResolutionBackend::declaredInput(
+    const QByteArray &modelBytes)
+{
+    onnx::ModelProto model;
+    if (modelBytes.size() > kMaxModelBytes
+        || !model.ParseFromArray(modelBytes.constData(), int(modelBytes.size())))
+        return std::nullopt;
+    const onnx::GraphProto &graph = model.graph();
+    if (graph.output_size() != 1)
+        return std::nullopt;
+    // Weights may be listed among the inputs as well; those are not fed.
+    std::set<std::string> initializers;
+    for (const auto &initializer : graph.initializer())
+        initializers.insert(initializer.name());
+    const onnx::ValueInfoProto *fed = nullptr;
+    for (const auto &value : graph.input()) {
+        if (initializers.count(value.name()))
+            continue;
+        if (fed)
+            return std::nullopt;
+        fed = &value;
+    }
+    if (!fed || !fed->type().has_tensor_type())
+        return std::nullopt;
+    const auto &tensor = fed->type().tensor_type();
+    if (tensor.elem_type() != onnx::TensorProto_DataType_FLOAT || !tensor.has_shape()
+        || tensor.shape().dim_size() != 4)
+        return std::nullopt;
+    const auto &shape = tensor.shape();
+    if (shape.dim(0).has_dim_value() && shape.dim(0).dim_value() != 1)
+        return std::nullopt;
+    if (!shape.dim(1).has_dim_value())
+        return std::nullopt;
+    SuperResolutionModelInput input;
+    const auto channels = shape.dim(1).dim_value();
+    if (channels != 1 && channels != 3)
+        return std::nullopt;
+    input.channels = int(channels);
+    if (!readSide(shape.dim(2), input.height) || !readSide(shape.dim(3), input.width))
+        return std::nullopt;
+    return input;
+}
+
+QSize OpenCvSuperResolutionBackend::inputSize(
+    const SuperResolutionModelInput &input, QSize imageSize)
+{
+    const int imageWidth = std::max(1, imageSize.width());
+    const int imageHeight = std::max(1, imageSize.height());
+    double scale = 1;
+    const double maxSide = SuperResolutionModelInput::kMaxSide;
+    if (!input.width)
+        scale = std::min(scale, maxSide / imageWidth);
+    if (!input.height)
+        scale = std::min(scale, maxSide / imageHeight);
+    const auto freeSide = [scale](int side) {
+        return std::clamp(int(std::lround(side * scale)), 1, SuperResolutionModelInput::kMaxSide);
+    };
+    return QSize(
+        input.width.value_or(freeSide(imageWidth)), input.height.value_or(freeSide(imageHeight)));
+}
+
+SuperResolutionBackend::LoadResult OpenCvSuperResolutionBackend::load(const QString &path)
+{
+    m_model.reset();
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return failed(QStringLiteral("There is no model file at the model path."));
+    if (info.size() > kMaxModelBytes)
+        return failed(QStringLiteral("The model file is too large."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("The model file could not be read."));
+    return loadBytes(file.readAll());
+}
+
+SuperResolutionBackend::LoadResult OpenCvSuperResolutionBackend::loadBytes(
+    const QByteArray &modelBytes)
+{
+    m_model.reset();
+    cv::dnn::Net net;
+    try {
+        net = cv::dnn::readNetFromONNX(modelBytes.constData(), size_t(modelBytes.size()));
+    } catch (const cv::Exception &e) {
+        return failed(QString::fromStdString(e.err));
+    } catch (const std::exception &e) {
+        return failed(QString::fromUtf8(e.what()));
+    }
+    if (net.empty())
+        return failed(QStringLiteral("The model has no layers."));
+    const auto input = declaredInput(modelBytes);
+    if (!input)
+        return {LoadStatus::outsideContract, {}};
+    net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
+    net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
+    m_model = std::make_unique<Model>(Model {net, *input});
+    return {LoadStatus::loaded, {}};
+}
+
+SuperResolutionBackend::RunResult OpenCvSuperResolutionBackend::run(const QImage &image)
+{
+    if (!m_model || image.isNull())
+        return {RunStatus::failed, std::nullopt};
+    const SuperResolutionModelInput &declared = m_model->input;
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    if (rgba.isNull())
+        return {RunStatus::failed, std::nullopt};
+    try {
+        const cv::Mat source(rgba.height(), rgba.width(), CV_8UC4,
+            const_cast<uchar *>(rgba.constBits()), size_t(rgba.bytesPerLine()));
+        const QSize size = inputSize(declared, rgba.size());
+        cv::Mat resized;
+        if (size == rgba.size()) {
+            resized = source;
+        } else {
+            const bool shrinking
+                = size.width() * qint64(size.height()) < rgba.width() * qint64(rgba.height());
+            cv::resize(source, resized, cv::Size(size.width(), size.height()), 0, 0,
+                shrinking ? cv::INTER_AREA : cv::INTER_CUBIC);
+        }
+        cv::Mat pixels;
+        resized.convertTo(pixels, CV_32F, 1.0 / 255.0);
+        std::vector<cv::Mat> planes;
+        cv::split(pixels, planes);
+        cv::Mat rgb;
+        cv::merge(std::vector<cv::Mat> {planes[0], planes[1], planes[2]}, rgb);
+
+        // Luma models see Y of YCrCb; the chroma travels beside the model, scaled bicubically.
+        std::vector<cv::Mat> ycrcb;
+        cv::Mat blob;
+        if (declared.channels == 1) {
+            cv::Mat converted;
+            cv::cvtColor(rgb, converted, cv::COLOR_RGB2YCrCb);
+            cv::split(converted, ycrcb);
+            blob = cv::dnn::blobFromImage(ycrcb[0]);
+        } else {
+            blob = cv::dnn::blobFromImage(rgb);
+        }
+        m_model->net.setInput(blob);
+        const cv::Mat out = m_model->net.forward();
+
+        if (out.dims != 4 || out.type() != CV_32F || out.size[0] != 1
+            || out.size[1] != declared.channels || out.size[2] < 1 || out.size[3] < 1)
+            return {RunStatus::noResults, std::nullopt};
+        const int height = out.size[2];
+        const int width = out.size[3];
+        if (qint64(width) * height > PixelBuffer::kMaxByteCount / 4)
+            return {RunStatus::noResults, std::nullopt};
+        const cv::Size outSize(width, height);
+        const auto plane = [&](int channel) {
+            return cv::Mat(height, width, CV_32F, const_cast<float *>(out.ptr<float>(0, channel)));
+        };
+
+        cv::Mat rgbOut;
+        if (declared.channels == 1) {
+            cv::Mat cr, cb;
+            cv::resize(ycrcb[1], cr, outSize, 0, 0, cv::INTER_CUBIC);
+            cv::resize(ycrcb[2], cb, outSize, 0, 0, cv::INTER_CUBIC);
+            cv::Mat merged;
+            cv::merge(std::vector<cv::Mat> {plane(0), cr, cb}, merged);
+            cv::cvtColor(merged, rgbOut, cv::COLOR_YCrCb2RGB);
+        } else {
+            cv::merge(std::vector<cv::Mat> {plane(0), plane(1), plane(2)}, rgbOut);
+        }
+        cv::Mat alpha;
+        cv::resize(planes[3], alpha, outSize, 0, 0, cv::INTER_CUBIC);
+        std::vector<cv::Mat> outPlanes;
+        cv::split(rgbOut, outPlanes);
+        outPlanes.push_back(alpha);
+        cv::Mat merged;
+        cv::merge(outPlanes, merged);
+        cv::Mat bytes8;
+        merged.convertTo(bytes8, CV_8U, 255.0);
+
+        QByteArray bytes(qsizetype(width) * height * 4, Qt::Uninitialized);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(bytes.data() + qsizetype(y) * width * 4, bytes8.ptr(y), size_t(width) * 4);
+        auto buffer = PixelBuffer::withBytes(
+            width, height, qsizetype(width) * 4, std::uint32_t(PixelFormat::rgba32), bytes);
+        if (!buffer)
+            return {RunStatus::noResults, std::nullopt};
+        return {RunStatus::ok, std::move(buffer)};
+    } catch (const cv::Exception &) {
+        return {RunStatus::failed, std::nullopt};
+    } catch (const std::exception &) {
+        return {RunStatus::failed, std::nullopt};
+    }
+}
+
+std::unique_ptr<SuperResolutionBackend> makeOpenCvSuperResolutionBackend()
+{
+    return std::make_unique<OpenCvSuperResolutionBackend>();
+}
+
+} // namespace kestrin
