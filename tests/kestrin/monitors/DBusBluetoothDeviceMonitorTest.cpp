@@ -12,8 +12,9 @@ using testsupport::waitUntil;
 namespace {
 
 const QString kService = QStringLiteral("org.bluez");
+// The template's own control interface (adapters, devices, pairing, connections).
+const QString kBluezMock = QStringLiteral("org.bluez.Mock");
 const QString kAddress = QStringLiteral("11:22:33:44:55:66");
-const QString kDevicePath = QStringLiteral("/org/bluez/hci0/dev_11_22_33_44_55_66");
 
 } // namespace
 
@@ -25,14 +26,19 @@ TEST(DBusBluetoothDeviceMonitor, PairedDeviceWithBatteryAndConnectEvents)
         = bus.startMock({QStringLiteral("--template"), QStringLiteral("bluez5")}, kService);
     ASSERT_NE(daemon, 0) << "python3-dbusmock could not start";
     const QString root = QStringLiteral("/");
-    bus.mock(kService, root, QStringLiteral("AddAdapter"),
+    bus.call(kService, root, kBluezMock, QStringLiteral("AddAdapter"),
         {QStringLiteral("hci0"), QStringLiteral("host")});
-    bus.mock(kService, root, QStringLiteral("AddDevice"),
-        {QStringLiteral("hci0"), kAddress, QStringLiteral("Mouse")});
-    bus.mock(
-        kService, root, QStringLiteral("PairDevice"), {QStringLiteral("hci0"), kAddress, 0x2580});
+    // The fake names the device's object; its Battery1 properties are added there.
+    const QString devicePath = bus.call(kService, root, kBluezMock, QStringLiteral("AddDevice"),
+                                      {QStringLiteral("hci0"), kAddress, QStringLiteral("Mouse")})
+                                   .arguments()
+                                   .value(0)
+                                   .toString();
+    ASSERT_FALSE(devicePath.isEmpty());
+    bus.call(kService, root, kBluezMock, QStringLiteral("PairDevice"),
+        {QStringLiteral("hci0"), kAddress, 0x2580});
     // Added before the monitor exists: the fake emits nothing for it.
-    const QDBusMessage added = bus.mock(kService, kDevicePath, QStringLiteral("AddProperties"),
+    const QDBusMessage added = bus.mock(kService, devicePath, QStringLiteral("AddProperties"),
         {QStringLiteral("org.bluez.Battery1"),
             QVariantMap {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(57))}}});
     ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << added.errorMessage().toStdString();
@@ -51,7 +57,8 @@ TEST(DBusBluetoothDeviceMonitor, PairedDeviceWithBatteryAndConnectEvents)
 
     // A connect updates the devices and restarts the 60-second period.
     time.advance(40);
-    bus.mock(kService, root, QStringLiteral("ConnectDevice"), {QStringLiteral("hci0"), kAddress});
+    bus.call(kService, root, kBluezMock, QStringLiteral("ConnectDevice"),
+        {QStringLiteral("hci0"), kAddress});
     EXPECT_TRUE(waitUntil(
         [&] {
             return !monitor.pairedBluetoothDevices().empty()

@@ -111,7 +111,7 @@ TEST(ShellCommand, ReadDefaultsOfOurStores)
         store.set(QStringLiteral("flag"), true);
         store.set(QStringLiteral("count"), qint64(42));
         store.set(QStringLiteral("ratio"), 0.5);
-        store.set(QStringLiteral("name"), QStringLiteral("Lumaro"));
+        store.set(QStringLiteral("name"), QStringLiteral("secret-value"));
         store.set(QStringLiteral("blob"), QByteArray("\x00\x01", 2));
         store.set(QStringLiteral("list"), QVariantList {1, QStringLiteral("two")});
         ASSERT_TRUE(store.flush());
@@ -123,7 +123,7 @@ TEST(ShellCommand, ReadDefaultsOfOurStores)
     EXPECT_EQ(values->value(QStringLiteral("count")), QVariant(qint64(42)));
     EXPECT_EQ(values->value(QStringLiteral("count")).typeId(), QMetaType::LongLong);
     EXPECT_EQ(values->value(QStringLiteral("ratio")).typeId(), QMetaType::Double);
-    EXPECT_EQ(values->value(QStringLiteral("name")), QVariant(QStringLiteral("Lumaro")));
+    EXPECT_EQ(values->value(QStringLiteral("name")), QVariant(QStringLiteral("secret-value")));
     EXPECT_EQ(values->value(QStringLiteral("blob")), QVariant(QByteArray("\x00\x01", 2)));
     EXPECT_EQ(values->value(QStringLiteral("list")).toList().size(), 2);
     // The count at debug level, never the contents.
@@ -131,7 +131,7 @@ TEST(ShellCommand, ReadDefaultsOfOurStores)
         = log.messages(QStringLiteral("ShellCommand"), platform::LogLevel::Debug);
     ASSERT_EQ(debug.size(), 1);
     EXPECT_TRUE(debug[0].contains(QStringLiteral("6 keys")));
-    EXPECT_FALSE(debug[0].contains(QStringLiteral("Lumaro")));
+    EXPECT_FALSE(debug[0].contains(QStringLiteral("secret-value")));
 
     {
         platform::UserDefaults standard;
