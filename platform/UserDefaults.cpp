@@ -13,8 +13,14 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -598,6 +604,55 @@ bool UserDefaults::flush()
     m_dirty = false;
     ++m_writeCount;
     return true;
+}
+
+std::optional<QVariantMap> UserDefaults::readFile(const QString &path, QString *error)
+{
+    auto fail = [error](const QString &reason) -> std::optional<QVariantMap> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    // Opened without blocking and checked to be a regular file: a FIFO would hang the caller.
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("not a regular file"));
+    }
+    if (st.st_size > kMaxFileBytes) {
+        ::close(fd);
+        return fail(QStringLiteral("file too large"));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+    // The size is checked again on the bytes read: the file may have grown.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes)
+        return fail(QStringLiteral("file too large"));
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("empty file"));
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return fail(parseError.errorString());
+    if (!doc.isObject() || doc.object().value(QStringLiteral("version")).toInt() != kFormatVersion
+        || !doc.object().value(QStringLiteral("values")).isObject())
+        return fail(QStringLiteral("not a settings file of this version"));
+    QVariantMap values;
+    const QJsonObject stored = doc.object().value(QStringLiteral("values")).toObject();
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        QVariant v = decode(it.value());
+        if (v.isValid() && approximateSize(v) <= kMaxValueBytes)
+            values.insert(it.key(), v);
+    }
+    return values;
 }
 
 void UserDefaults::load()

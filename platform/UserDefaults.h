@@ -49,6 +49,11 @@ public:
     // The standard file: $XDG_CONFIG_HOME/lumaro/defaults.json.
     static QString standardFilePath();
 
+    // The values of a store file, decoded as a store reads them, without a store: read only,
+    // and an unreadable file stays where it is. None, with the reason in `error`, when the file
+    // is missing, empty, too large or not a settings file; a single unreadable value is left out.
+    static std::optional<QVariantMap> readFile(const QString &path, QString *error = nullptr);
+
     // Invalid QVariant = absent.
     QVariant object(const QString &key) const;
     bool contains(const QString &key) const { return object(key).isValid(); }

@@ -41,11 +41,17 @@ platform::UserDefaults &AppGroups::appGroup(const QString &name)
     }
     auto &slot = m_groups[name];
     if (!slot) {
-        const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-            + QStringLiteral("/lumaro/groups/") + name + QStringLiteral(".json");
-        slot = std::make_unique<platform::UserDefaults>(path, m_scheduler);
+        slot = std::make_unique<platform::UserDefaults>(*storeFilePath(name), m_scheduler);
     }
     return *slot;
+}
+
+std::optional<QString> AppGroups::storeFilePath(const QString &name)
+{
+    if (!isValidName(name))
+        return std::nullopt;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/lumaro/groups/") + name + QStringLiteral(".json");
 }
 
 std::optional<QString> AppGroups::appGroupContainerPath(const QString &name) const

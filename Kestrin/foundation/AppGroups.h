@@ -31,6 +31,8 @@ public:
     std::optional<QString> appGroupContainerPath(const QString &name) const;
 
     static bool isValidName(const QString &name);
+    // The file of a group's store; none when the name is refused.
+    static std::optional<QString> storeFilePath(const QString &name);
 
 private:
     platform::UserDefaults &m_standard;

@@ -110,4 +110,20 @@ std::optional<QString> MonitorTexts::decimalGigabytes(std::int64_t bytes)
     return QLocale().toString(rounded, 'f', 0);
 }
 
+std::optional<QString> MonitorTexts::hoursMinutes(std::int64_t seconds)
+{
+    if (seconds < 60)
+        return std::nullopt;
+    const std::int64_t minutes = seconds / 60;
+    const std::int64_t hours = minutes / 60;
+    const std::int64_t rest = minutes % 60;
+    const QLocale locale;
+    if (hours == 0)
+        return locale.toString(qlonglong(rest)) + QLatin1Char('m');
+    QString text = locale.toString(qlonglong(hours)) + QLatin1Char('h');
+    if (rest != 0)
+        text += QLatin1Char(' ') + locale.toString(qlonglong(rest)) + QLatin1Char('m');
+    return text;
+}
+
 } // namespace kestrin

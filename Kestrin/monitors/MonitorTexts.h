@@ -58,6 +58,10 @@ struct MonitorTexts
     // Decimal gigabytes of a byte count, Float(bytes) / 1000 / 1000 / 1000, with grouping and no
     // fraction digits, halves to even; none when the figure is not finite.
     static std::optional<QString> decimalGigabytes(std::int64_t bytes);
+
+    // A span of time in hours and minutes, abbreviated, at most two units and no zero unit:
+    // "2h 5m", "45m", "3h". Seconds below a whole minute are dropped; none below one minute.
+    static std::optional<QString> hoursMinutes(std::int64_t seconds);
 };
 
 } // namespace kestrin

@@ -316,7 +316,8 @@ TEST_F(BundleCompleteness, EveryCataloguedImageResolvesToAFileThatRenders)
             "gearshape.2", "checkmark", "xmark", "checkmark.seal.fill", "xmark.seal.fill",
             "exclamationmark.octagon.fill", "arrow.triangle.2.circlepath", "cursorarrow",
             "cursorarrow.click", "cursorarrow.click.2", "chevron.down", "chevron.up",
-            "questionmark", "triangle.fill", "display", "star.fill"})
+            "questionmark", "triangle.fill", "display", "star.fill", "questionmark.diamond.fill",
+            "play.fill", "pause.fill", "stop.fill"})
         images << Image::systemSymbol(QString::fromLatin1(name));
     for (const char *shape : {"Square", "Squircle", "Rhombus", "Circle"}) {
         for (const char *state : {"Enabled", "Disabled"})

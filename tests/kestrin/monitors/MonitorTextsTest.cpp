@@ -113,3 +113,20 @@ TEST_F(MonitorTextsTest, DecimalGigabytesRoundHalvesToEven)
     EXPECT_EQ(MonitorTexts::decimalGigabytes(4'000'000'000'000), QStringLiteral("4,000"));
     EXPECT_EQ(MonitorTexts::decimalGigabytes(0), QStringLiteral("0"));
 }
+
+TEST_F(MonitorTextsTest, HoursAndMinutesAbbreviated)
+{
+    const std::pair<std::int64_t, std::optional<QString>> cases[] = {
+        {-60, std::nullopt},
+        {0, std::nullopt},
+        {59, std::nullopt},
+        {60, QStringLiteral("1m")},
+        {45 * 60 + 59, QStringLiteral("45m")},
+        {125 * 60, QStringLiteral("2h 5m")},
+        {3 * 3600, QStringLiteral("3h")},
+        {1000 * 3600 + 60, QStringLiteral("1,000h 1m")},
+        {std::numeric_limits<std::int64_t>::max(), QStringLiteral("2,562,047,788,015,215h 30m")},
+    };
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(MonitorTexts::hoursMinutes(seconds), text) << seconds;
+}

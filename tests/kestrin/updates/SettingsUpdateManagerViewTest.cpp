@@ -1,6 +1,6 @@
 // The update pane, offscreen: what the card shows for each state of the manager, the download
 // button, the alert after a manual check and the last-check date.
-#include "TlsTestServer.h"
+#include "tests/support/TlsTestServer.h"
 
 #include "Kestrin/foundation/Lindra.h"
 #include "Kestrin/foundation/StringUtilities.h"

@@ -1,6 +1,6 @@
 // The update check against a real HTTPS server on 127.0.0.1 with a certificate made for the test
 // and trusted only through the configuration handed to the manager.
-#include "TlsTestServer.h"
+#include "tests/support/TlsTestServer.h"
 
 #include "Kestrin/updates/UpdateManager.h"
 

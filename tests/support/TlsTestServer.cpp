@@ -1,4 +1,4 @@
-#include "TlsTestServer.h"
+#include "tests/support/TlsTestServer.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Kestrin/monitors/ScriptDescriptor.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace kestrin {
+
+// A script that could not run, with the runner's reason.
+struct ScriptError
+{
+    QString message;
+};
+
+// What runs a script's source text and answers with a reply or an error.
+class ScriptRunner
+{
+public:
+    virtual ~ScriptRunner() = default;
+    virtual std::variant<ScriptDescriptor, ScriptError> run(const QString &source) = 0;
+};
+
+// Runs script source through a runner and hands back its reply; the fixed scripts with which
+// the music monitor questions the two players.
+struct AppleScriptHelper
+{
+    struct Library
+    {
+        static const QString appleMusicArtworkScript;
+        static const QString appleMusicPlayerStateScript;
+        static const QString appleMusicPlayerPositionScript;
+        static const QString appleMusicMuteScript;
+        static const QString appleMusicShuffleScript;
+        static const QString appleMusicAirPlayScript;
+        static const QString appleMusicIsRunningScript;
+        static const QString spotifyIsRunningScript;
+
+        static const QString appleMusicPlayerPropertiesScript;
+        static const QString spotifyPlayerPropertiesScript;
+        static const QString appleMusicCurrentTrackScript;
+        static const QString spotifyCurrentTrackScript;
+    };
+
+    // The reply, or none (one error line with the runner's reason) when the script failed.
+    static std::optional<ScriptDescriptor> execute(ScriptRunner &runner, const QString &source);
+};
+
+} // namespace kestrin

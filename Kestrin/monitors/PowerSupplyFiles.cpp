@@ -1,0 +1,121 @@
+#include "Kestrin/monitors/PowerSupplyFiles.h"
+
+#include "Kestrin/monitors/KernelFiles.h"
+#include "Kestrin/monitors/SinglePowerSourceInfo.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <limits>
+
+namespace kestrin {
+
+namespace {
+
+constexpr QByteArrayView kPrefix = "POWER_SUPPLY_";
+
+std::optional<std::int64_t> parseInteger(const QByteArray &text)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::int64_t(value);
+}
+
+QString field(const QMap<QByteArray, QByteArray> &fields, const char *key)
+{
+    return QString::fromUtf8(fields.value(key)).trimmed();
+}
+
+} // namespace
+
+QMap<QByteArray, QByteArray> PowerSupplyFiles::parseUevent(QByteArrayView text)
+{
+    QMap<QByteArray, QByteArray> fields;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line = text.sliced(start, end - start);
+        start = end + 1;
+        if (!line.startsWith(kPrefix))
+            continue;
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= kPrefix.size())
+            continue;
+        fields.insert(line.sliced(kPrefix.size(), equals - kPrefix.size()).toByteArray(),
+            line.sliced(equals + 1).toByteArray());
+    }
+    return fields;
+}
+
+bool PowerSupplyFiles::isSystemBattery(const QMap<QByteArray, QByteArray> &fields)
+{
+    const QByteArray type = fields.value("TYPE");
+    if (type != "Battery" && type != "UPS")
+        return false;
+    // Mice, keyboards and headsets report their batteries here too, scoped to their device.
+    return fields.value("SCOPE") != "Device";
+}
+
+bool PowerSupplyFiles::isOnlineMains(const QMap<QByteArray, QByteArray> &fields)
+{
+    return fields.value("TYPE") == "Mains" && parseInteger(fields.value("ONLINE")) == 1;
+}
+
+QVariantMap PowerSupplyFiles::describe(const Supply &supply)
+{
+    using Info = SinglePowerSourceInfo;
+    const auto &f = supply.fields;
+    QVariantMap d;
+    const QString model = field(f, "MODEL_NAME");
+    d.insert(QLatin1String(Info::kName), model.isEmpty() ? supply.directory : model);
+    const QString serial = field(f, "SERIAL_NUMBER");
+    if (!serial.isEmpty())
+        d.insert(QLatin1String(Info::kHardwareSerialNumber), serial);
+    if (const auto present = parseInteger(f.value("PRESENT")); present == 0 || present == 1)
+        d.insert(QLatin1String(Info::kIsPresent), *present == 1);
+    if (f.contains("STATUS"))
+        d.insert(QLatin1String(Info::kIsCharging), f.value("STATUS").trimmed() == "Charging");
+    // Seconds in the kernel, minutes in the description (rounded).
+    auto minutes = [](std::optional<std::int64_t> seconds) -> std::optional<std::int64_t> {
+        if (!seconds || *seconds < 0 || *seconds > std::numeric_limits<std::int64_t>::max() - 30)
+            return std::nullopt;
+        return (*seconds + 30) / 60;
+    };
+    if (const auto m = minutes(parseInteger(f.value("TIME_TO_EMPTY_NOW"))))
+        d.insert(QLatin1String(Info::kTimeToEmpty), qint64(*m));
+    if (const auto m = minutes(parseInteger(f.value("TIME_TO_FULL_NOW"))))
+        d.insert(QLatin1String(Info::kTimeToFullCharge), qint64(*m));
+    if (const auto microvolts = parseInteger(f.value("VOLTAGE_NOW"));
+        microvolts && *microvolts >= 0)
+        d.insert(QLatin1String(Info::kVoltage),
+            qint64(*microvolts / 1000 + (*microvolts % 1000 >= 500 ? 1 : 0)));
+    d.insert(QLatin1String(Info::kMaxCapacity), qint64(100));
+    if (const auto capacity = parseInteger(f.value("CAPACITY"));
+        capacity && *capacity >= 0 && *capacity <= 100)
+        d.insert(QLatin1String(Info::kCurrentCapacity), qint64(*capacity));
+    return d;
+}
+
+std::vector<PowerSupplyFiles::Supply> PowerSupplyFiles::read(const QString &root)
+{
+    std::vector<Supply> supplies;
+    const QDir dir(KernelFiles::path(root, "sys/class/power_supply"));
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+        if (int(supplies.size()) >= kMaxSupplies)
+            break;
+        const QString relative
+            = QStringLiteral("sys/class/power_supply/") + name + QStringLiteral("/uevent");
+        const auto text = KernelFiles::read(root, QFile::encodeName(relative).constData());
+        if (!text)
+            continue;
+        supplies.push_back({name, parseUevent(*text)});
+    }
+    return supplies;
+}
+
+} // namespace kestrin

@@ -1,0 +1,250 @@
+#include "Kestrin/monitors/PowerSourceMonitorModel.h"
+#include "FakeRoot.h"
+#include "Kestrin/monitors/PowerSupplyFiles.h"
+#include "platform/testing/LogCapture.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using kestrin::PowerSourceInfoProvider;
+using kestrin::PowerSourceMonitorModel;
+using kestrin::SinglePowerSourceInfo;
+
+namespace {
+
+using Info = SinglePowerSourceInfo;
+
+QString key(const char *k)
+{
+    return QString::fromLatin1(k);
+}
+
+// A connection that never reaches a bus: the daemon is "not there".
+QDBusConnection noBus()
+{
+    return QDBusConnection(QStringLiteral("lumaro-test-no-bus"));
+}
+
+class EnglishLocale : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override { QLocale::setDefault(m_saved); }
+
+private:
+    QLocale m_saved;
+};
+
+using SinglePowerSourceInfoTest = EnglishLocale;
+using PowerSourceKernelFilesTest = EnglishLocale;
+
+} // namespace
+
+TEST_F(SinglePowerSourceInfoTest, LevelAndTextsFollowTheCapacities)
+{
+    struct Case
+    {
+        const char *what;
+        QVariantMap description;
+        float level;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"max 100, current 73",
+            {{key(Info::kMaxCapacity), qint64(100)}, {key(Info::kCurrentCapacity), qint64(73)}},
+            0.73f, "73"},
+        {"no max: A is 100", {{key(Info::kCurrentCapacity), qint64(73)}}, 73.0f, "7300"},
+        {"max 0 counts as missing",
+            {{key(Info::kMaxCapacity), qint64(0)}, {key(Info::kCurrentCapacity), qint64(50)}},
+            50.0f, "5000"},
+        {"max 4000, current 1000",
+            {{key(Info::kMaxCapacity), 4000}, {key(Info::kCurrentCapacity), 1000u}}, 0.25f, "25"},
+        {"a real is not an integer",
+            {{key(Info::kMaxCapacity), 100.0}, {key(Info::kCurrentCapacity), qint64(73)}}, 73.0f,
+            "7300"},
+        {"nothing: B is 1", {}, 1.0f, "100"},
+    };
+    for (const Case &c : cases) {
+        const Info info(c.description);
+        EXPECT_FLOAT_EQ(info.batteryLevel(), c.level) << c.what;
+        EXPECT_EQ(info.batteryLevelText(), QString::fromLatin1(c.text)) << c.what;
+    }
+}
+
+TEST_F(SinglePowerSourceInfoTest, TimeTextsAndFieldKinds)
+{
+    struct Case
+    {
+        QVariant minutes;
+        std::optional<QString> text;
+    };
+    const Case cases[] = {
+        {qint64(-1), std::nullopt},
+        {qint64(0), std::nullopt},
+        {qint64(125), QStringLiteral("2h 5m")},
+        {qint64(45), QStringLiteral("45m")},
+        {qint64(180), QStringLiteral("3h")},
+        {QStringLiteral("125"), std::nullopt},
+        // × 60 would overflow.
+        {qint64(std::numeric_limits<qint64>::max() / 30), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const Info info(QVariantMap {
+            {key(Info::kTimeToEmpty), c.minutes}, {key(Info::kTimeToFullCharge), c.minutes}});
+        EXPECT_EQ(info.timeToEmptyText(), c.text) << c.minutes.toString().toStdString();
+        EXPECT_EQ(info.timeToFullChargeText(), c.text) << c.minutes.toString().toStdString();
+    }
+
+    const Info typed(
+        QVariantMap {{key(Info::kName), 42}, {key(Info::kIsPresent), QStringLiteral("yes")},
+            {key(Info::kIsCharging), true}, {key(Info::kPowerSourceID), quint64(1) << 63},
+            {key(Info::kTransportType), QStringLiteral("Internal")}});
+    EXPECT_EQ(typed.name(), std::nullopt);
+    EXPECT_EQ(typed.isPresent(), std::nullopt);
+    EXPECT_EQ(typed.isCharging(), true);
+    EXPECT_EQ(typed.powerSourceID(), std::nullopt); // past the signed range
+    EXPECT_EQ(typed.transportType(), QStringLiteral("Internal"));
+}
+
+TEST_F(SinglePowerSourceInfoTest, EqualBySerialNumberAlone)
+{
+    const Info a(QVariantMap {{key(Info::kHardwareSerialNumber), QStringLiteral("S1")},
+        {key(Info::kCurrentCapacity), qint64(10)}});
+    const Info b(QVariantMap {{key(Info::kHardwareSerialNumber), QStringLiteral("S1")},
+        {key(Info::kCurrentCapacity), qint64(90)}});
+    const Info c(QVariantMap {{key(Info::kHardwareSerialNumber), QStringLiteral("S2")}});
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    EXPECT_NE(a, c);
+    EXPECT_EQ(Info(), Info(QVariantMap {{key(Info::kName), QStringLiteral("x")}}));
+}
+
+TEST(PowerSourceDaemonDevice, BatteriesBecomeDescriptionsWithCheckedNumbers)
+{
+    const QVariantMap battery {{QStringLiteral("Type"), 2u}, {QStringLiteral("PowerSupply"), true},
+        {QStringLiteral("Model"), QStringLiteral("")},
+        {QStringLiteral("NativePath"), QStringLiteral("BAT0")},
+        {QStringLiteral("Serial"), QStringLiteral("SN-1")}, {QStringLiteral("IsPresent"), true},
+        {QStringLiteral("State"), 1u}, {QStringLiteral("TimeToEmpty"), qint64(0)},
+        {QStringLiteral("TimeToFull"), qint64(5430)}, {QStringLiteral("Voltage"), 12.345},
+        {QStringLiteral("Percentage"), 72.6}};
+    const auto d = PowerSourceInfoProvider::describeDevice(battery);
+    ASSERT_TRUE(d);
+    const Info info(*d);
+    EXPECT_EQ(info.name(), QStringLiteral("BAT0"));
+    EXPECT_EQ(info.hardwareSerialNumber(), QStringLiteral("SN-1"));
+    EXPECT_EQ(info.isPresent(), true);
+    EXPECT_EQ(info.isCharging(), true);
+    EXPECT_EQ(info.timeToEmpty(), 0);
+    EXPECT_EQ(info.timeToFullCharge(), 91); // 90.5 minutes, rounded
+    EXPECT_EQ(info.voltage(), 12345);
+    EXPECT_EQ(info.maxCapacity(), 100);
+    EXPECT_EQ(info.currentCapacity(), 73);
+    EXPECT_EQ(info.powerSourceID(), std::nullopt);
+
+    // Line power, a peripheral, a battery that does not power the machine: not listed.
+    for (const QVariant &type : {QVariant(1u), QVariant(5u), QVariant(2)}) {
+        QVariantMap other = battery;
+        other.insert(QStringLiteral("Type"), type);
+        EXPECT_FALSE(PowerSourceInfoProvider::describeDevice(other))
+            << type.toString().toStdString();
+    }
+    QVariantMap noSupply = battery;
+    noSupply.insert(QStringLiteral("PowerSupply"), false);
+    EXPECT_FALSE(PowerSourceInfoProvider::describeDevice(noSupply));
+
+    // Values the daemon should never send count as missing rather than trapping.
+    const double nan = std::nan("");
+    for (const auto &[name, value] : std::initializer_list<std::pair<const char *, QVariant>> {
+             {"Voltage", nan}, {"Voltage", -3.0}, {"Voltage", 1e300}, {"Percentage", nan},
+             {"Percentage", 150.0}, {"Percentage", -1.0}, {"TimeToEmpty", qint64(-5)},
+             {"TimeToFull", std::numeric_limits<qint64>::max()}, {"Percentage", qint64(50)}}) {
+        QVariantMap bad = battery;
+        bad.insert(QString::fromLatin1(name), value);
+        const Info badInfo(*PowerSourceInfoProvider::describeDevice(bad));
+        const bool missing = QLatin1String(name) == QLatin1String("Voltage") ? !badInfo.voltage()
+            : QLatin1String(name) == QLatin1String("Percentage")  ? !badInfo.currentCapacity()
+            : QLatin1String(name) == QLatin1String("TimeToEmpty") ? !badInfo.timeToEmpty()
+                                                                  : !badInfo.timeToFullCharge();
+        EXPECT_TRUE(missing) << name << " " << value.toString().toStdString();
+    }
+}
+
+TEST_F(PowerSourceKernelFilesTest, WithoutTheDaemonTheKernelFilesAreRead)
+{
+    FakeRoot root;
+    root.write(QStringLiteral("sys/class/power_supply/AC/uevent"),
+        "POWER_SUPPLY_NAME=AC\nPOWER_SUPPLY_TYPE=Mains\nPOWER_SUPPLY_ONLINE=0\n");
+    root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"),
+        "POWER_SUPPLY_NAME=BAT0\nPOWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\n"
+        "POWER_SUPPLY_PRESENT=1\nPOWER_SUPPLY_VOLTAGE_NOW=11800000\nPOWER_SUPPLY_CAPACITY=73\n"
+        "POWER_SUPPLY_MODEL_NAME=Main Battery\nPOWER_SUPPLY_SERIAL_NUMBER=4711\n"
+        "POWER_SUPPLY_TIME_TO_EMPTY_NOW=7500\ngarbage line\n");
+    root.write(QStringLiteral("sys/class/power_supply/hid-mouse-battery/uevent"),
+        "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_SCOPE=Device\nPOWER_SUPPLY_CAPACITY=20\n");
+
+    platform::testing::LogCapture log;
+    platform::NotificationCenter center;
+    PowerSourceMonitorModel model(center, noBus(), root.path());
+    ASSERT_EQ(model.powerSources().size(), 1u);
+    const Info &battery = model.powerSources().front();
+    EXPECT_EQ(battery.name(), QStringLiteral("Main Battery"));
+    EXPECT_EQ(battery.hardwareSerialNumber(), QStringLiteral("4711"));
+    EXPECT_EQ(battery.isCharging(), false);
+    EXPECT_EQ(battery.voltage(), 11800);
+    EXPECT_FLOAT_EQ(battery.batteryLevel(), 0.73f);
+    EXPECT_EQ(battery.timeToEmptyText(), QStringLiteral("2h 5m"));
+    EXPECT_EQ(model.remainingTimeEstimate(), 0);
+    EXPECT_FALSE(model.provider().isOnUnlimitedPower());
+    EXPECT_EQ(log.messages(QStringLiteral("PowerSourceInfoProvider"), platform::LogLevel::Debug),
+        (QStringList {QStringLiteral("unplugged"), QStringLiteral("updatePowerSources")}));
+
+    // Mains comes online; a change notification refreshes.
+    root.write(QStringLiteral("sys/class/power_supply/AC/uevent"),
+        "POWER_SUPPLY_TYPE=Mains\nPOWER_SUPPLY_ONLINE=1\n");
+    root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"),
+        "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Charging\nPOWER_SUPPLY_CAPACITY=74\n");
+    log.clear();
+    center.post(QString::fromLatin1(PowerSourceMonitorModel::kDidChangeNotification));
+    ASSERT_EQ(model.powerSources().size(), 1u);
+    EXPECT_EQ(model.powerSources().front().name(), QStringLiteral("BAT0"));
+    EXPECT_EQ(model.powerSources().front().isCharging(), true);
+    EXPECT_EQ(model.powerSources().front().currentCapacity(), 74);
+    EXPECT_TRUE(model.provider().isOnUnlimitedPower());
+    EXPECT_EQ(
+        log.messages(QStringLiteral("PowerSourceInfoProvider"), platform::LogLevel::Debug).first(),
+        QStringLiteral("plugged"));
+}
+
+TEST_F(PowerSourceKernelFilesTest, NoSourcesGiveAnEmptyListAndASourceWithNothing)
+{
+    FakeRoot root;
+    platform::NotificationCenter center;
+    PowerSourceMonitorModel model(center, noBus(), root.path());
+    EXPECT_TRUE(model.powerSources().empty());
+    // A desktop without battery runs on external power.
+    EXPECT_TRUE(model.provider().isOnUnlimitedPower());
+    const Info first = model.firstPowerSource();
+    EXPECT_EQ(first.name(), std::nullopt);
+    EXPECT_EQ(first.currentCapacity(), std::nullopt);
+    EXPECT_EQ(first.timeToEmptyText(), std::nullopt);
+}
+
+TEST(PowerSupplyFiles, UeventLinesAreKeyedWithoutPrefix)
+{
+    const auto fields = kestrin::PowerSupplyFiles::parseUevent(
+        "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_=x\nPOWER_SUPPLY_NOEQUALS\nOTHER=1\n"
+        "POWER_SUPPLY_MODEL_NAME=A=B\nPOWER_SUPPLY_CAPACITY=5\nPOWER_SUPPLY_CAPACITY=6");
+    EXPECT_EQ(fields.value("TYPE"), "Battery");
+    EXPECT_EQ(fields.value("MODEL_NAME"), "A=B");
+    EXPECT_EQ(fields.value("CAPACITY"), "6");
+    EXPECT_EQ(fields.size(), 3);
+}
