@@ -70,9 +70,13 @@ struct Oscillator
             decay = z * w;
             amplitude = std::sqrt(1.0 + b * b);
         } else if (z == 1.0) {
-            // (1 + |v − w|·t)·e^(−w·t): the linear factor costs a few more time constants.
-            decay = w;
-            amplitude = 1.0 + std::abs(v - w) / w;
+            // (1 + |v − w|·t)·e^(−w·t) ≤ 1/1000: the fixed point of t = ln(1000·(1 + |v − w|·t)) /
+            // w, reached from below in a few steps.
+            const double b = std::abs(v - w);
+            double t = std::log(1000.0) / w;
+            for (int i = 0; i < 32; ++i)
+                t = std::log(1000.0 * (1.0 + b * t)) / w;
+            return std::isfinite(t) ? std::min(t, 600.0) : 600.0;
         } else {
             const double s = w * std::sqrt(z * z - 1.0);
             const double r1 = -z * w + s, r2 = -z * w - s;
