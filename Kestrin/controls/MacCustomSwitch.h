@@ -37,6 +37,11 @@ public:
         return size == ControlSize::regular || size == ControlSize::large;
     }
 
+    // The bundle colours it paints with.
+    static constexpr std::array<const char *, 6> kColorNames {"customSwitchBackgroundColor",
+        "customSwitchShadowColor", "customSwitchStrokeColor", "customSwitchInnerStrokeColor",
+        "customSwitchKnobColor", "customSwitchKnobShadowColor"};
+
     static constexpr double kCornerRadius = 5.0;
     // Room around the switch for the track's shadow line below it.
     static constexpr int kOutset = 2;

@@ -68,6 +68,34 @@ TEST_F(Switch, SizeFollowsTheControlSizeWithTheCheckMarkOnlyAtRegularAndLarge)
     }
 }
 
+TEST_F(Switch, EveryColourItPaintsWithIsInTheBundle)
+{
+    for (const char *name : MacCustomSwitch::kColorNames) {
+        const auto definition = colorDefinition(QString::fromLatin1(name));
+        ASSERT_TRUE(definition) << name;
+        EXPECT_GT(definition->light.alpha(), 0) << name;
+        EXPECT_GT(definition->dark.alpha(), 0) << name;
+    }
+}
+
+TEST_F(Switch, TheNearestOverrideWinsAndItsChangeReachesEveryViewInside)
+{
+    QWidget inner(&host);
+    MacCustomSwitch toggle(false, animator, &inner);
+    ControlEnvironment::setControlSize(&inner, ControlSize::mini);
+    EXPECT_EQ(toggle.size(), QSize(37, 15) + QSize(4, 4));
+    ControlEnvironment::setControlSize(&host, ControlSize::large);
+    EXPECT_EQ(toggle.size(), QSize(37, 15) + QSize(4, 4));
+    ControlEnvironment::setControlSize(&inner, std::nullopt);
+    EXPECT_EQ(toggle.size(), QSize(63, 29) + QSize(4, 4));
+    EXPECT_EQ(ControlEnvironment::of(&toggle).activeState, ControlActiveState::key);
+    // Without an override, an unshown window is not the active one.
+    QWidget alone;
+    EXPECT_EQ(ControlEnvironment::of(&alone).activeState, ControlActiveState::inactive);
+    alone.setEnabled(false);
+    EXPECT_FALSE(ControlEnvironment::of(&alone).isEnabled);
+}
+
 TEST_F(Switch, KnobCoversTheLeadingOrTrailingPartOfTheFill)
 {
     const auto off = MacCustomSwitch::look(env(), 0, 0, {0, 0});
