@@ -48,7 +48,9 @@ function(lumaro_test name)
   # Tests look resources up in the bundles beside them.
   add_dependencies(${name} Kestrin_Kestrin_bundle Sonvel_Sonvel_bundle)
   add_test(NAME ${name}.unit COMMAND ${name} --gtest_filter=-X11*:DBus*)
-  set_tests_properties(${name}.unit PROPERTIES LABELS unit ENVIRONMENT "LUMARO_TEST_LABEL=unit"
+  # Renderings of views no program window hosts land here for a person to look at.
+  set_tests_properties(${name}.unit PROPERTIES LABELS unit
+    ENVIRONMENT "LUMARO_TEST_LABEL=unit;LUMARO_CONTACT_SHEET_DIR=${PROJECT_BINARY_DIR}/contact-sheets"
     TIMEOUT 300)
   add_test(NAME ${name}.x11 COMMAND ${name} --gtest_filter=X11*)
   set_tests_properties(${name}.x11 PROPERTIES LABELS x11 ENVIRONMENT "LUMARO_TEST_LABEL=x11"

@@ -106,9 +106,11 @@ QStringList colorDefinitionNames()
 
 QColor applySystemEffect(const QColor &color, SystemEffect effect, bool dark)
 {
-    const double amount = effect == SystemEffect::pressed ? 0.15
-        : effect == SystemEffect::deepPressed             ? 0.3
-                                                          : 0.0;
+    // Rollover only hints at the pointer, so it mixes in half as much as a press.
+    const double amount = effect == SystemEffect::rollover ? 0.075
+        : effect == SystemEffect::pressed                  ? 0.15
+        : effect == SystemEffect::deepPressed              ? 0.3
+                                                           : 0.0;
     if (amount == 0.0)
         return color;
     return mix(color, dark ? QColor(Qt::white) : QColor(Qt::black), amount);

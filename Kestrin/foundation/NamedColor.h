@@ -25,8 +25,8 @@ struct ColorDefinition
 std::optional<ColorDefinition> colorDefinition(const QString &name);
 QStringList colorDefinitionNames();
 
-// Effects the platform applies to a control colour while it is pressed.
-enum class SystemEffect { none = 0, pressed = 1, deepPressed = 2 };
+// Effects the platform applies to a control colour while it is pressed or under the pointer.
+enum class SystemEffect { none = 0, pressed = 1, deepPressed = 2, rollover = 4 };
 QColor applySystemEffect(const QColor &color, SystemEffect effect, bool dark);
 
 // A colour resolved when it is painted, for the appearance of that moment: a named colour of

@@ -1,0 +1,193 @@
+// Repaint costs of the controls kit at scale 1: a warm repaint (nothing changed since the last
+// paint, caches filled), and for the progress ring a repaint after its value changed (the shadow
+// blurred again). Also checks that nothing ticks at rest once tweens have finished.
+#include "Kestrin/controls/ControlEnvironment.h"
+#include "Kestrin/controls/CustomProgressBarCircleFull.h"
+#include "Kestrin/controls/CustomProgressBarGauge.h"
+#include "Kestrin/controls/CustomProgressBarHorizontal.h"
+#include "Kestrin/controls/CustomProgressBarVertical.h"
+#include "Kestrin/controls/ImageSequence.h"
+#include "Kestrin/controls/MacCustomSliderKnob.h"
+#include "Kestrin/controls/MacCustomSwitch.h"
+#include "Kestrin/controls/ResizableBorderedProgressBar.h"
+#include "Kestrin/foundation/ColorAppearance.h"
+#include "platform/Animation.h"
+#include "platform/UserDefaults.h"
+#include "platform/testing/VirtualTime.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace kestrin;
+
+struct Rig
+{
+    platform::UserDefaults defaults;
+    platform::testing::VirtualTime time;
+    platform::Animator animator {&time};
+    QWidget host;
+    QImage canvas;
+
+    Rig()
+    {
+        ColorAppearance::installDefaults(&defaults);
+        ControlEnvironment::setActiveState(&host, ControlActiveState::key);
+        ControlEnvironment::setColorScheme(&host, ColorScheme::light);
+    }
+    ~Rig() { ColorAppearance::installDefaults(nullptr); }
+
+    void paint(QWidget &view)
+    {
+        if (canvas.size() != view.size()) {
+            canvas = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);
+        }
+        canvas.fill(Qt::transparent);
+        view.render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+};
+
+std::unique_ptr<QWidget> makeView(int which, Rig &rig)
+{
+    CustomProgressBarCircleFull::Options ring;
+    ring.shadowColor = DynamicColor::fixed(QColor(0, 0, 0, 120));
+    ring.shadowRadius = 4;
+    ring.shadowOffsetY = 2;
+    std::unique_ptr<QWidget> view;
+    switch (which) {
+    case 0:
+        view = std::make_unique<CustomProgressBarCircleFull>(
+            0.6, true, rig.animator, ring, &rig.host);
+        view->resize(64, 64);
+        break;
+    case 1:
+        view = std::make_unique<CustomProgressBarGauge>(
+            0.6, 0.25, true, rig.animator, CustomProgressBarGauge::Options {}, &rig.host);
+        view->resize(64, 64);
+        break;
+    case 2:
+        view = std::make_unique<CustomProgressBarHorizontal>(
+            0.6, true, rig.animator, CustomProgressBarHorizontal::Options {}, &rig.host);
+        view->resize(200, 8);
+        break;
+    case 3:
+        view = std::make_unique<CustomProgressBarVertical>(
+            0.6, true, rig.animator, CustomProgressBarVertical::Options {}, &rig.host);
+        view->resize(8, 64);
+        break;
+    case 4:
+        view = std::make_unique<ResizableBorderedProgressBar>(0.6, 2.2, 2, 8, true, true,
+            rig.animator, ResizableBorderedProgressBar::Options {}, &rig.host);
+        view->resize(140, 60);
+        break;
+    case 5:
+        view = std::make_unique<MacCustomSwitch>(true, rig.animator, &rig.host);
+        break;
+    case 6: {
+        auto knob = std::make_unique<MacCustomSliderKnob>(DynamicColor::fixed(QColor(255, 45, 85)),
+            6, std::nullopt, QStringLiteral("42 %"), rig.animator, &rig.host);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(knob.get(), &enter);
+        view = std::move(knob);
+        break;
+    }
+    }
+    return view;
+}
+
+const char *kNames[] = {"ring 64, shadow 4", "gauge 64, gap 0.25", "horizontal 200 x 8",
+    "vertical 8 x 64", "bordered battery 140 x 60", "switch regular, on", "slider knob, lit, text"};
+
+void BM_WarmRepaint(benchmark::State &state)
+{
+    Rig rig;
+    auto view = makeView(int(state.range(0)), rig);
+    rig.paint(*view);
+    rig.paint(*view);
+    for (auto _ : state) {
+        rig.paint(*view);
+        benchmark::DoNotOptimize(rig.canvas.constBits());
+    }
+    rig.time.advance(2);
+    state.counters["ticking_at_rest"] = rig.animator.isTicking() ? 1 : 0;
+    state.SetLabel(kNames[state.range(0)]);
+}
+BENCHMARK(BM_WarmRepaint)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+// The ring's value changes between paints (as during a tween): arc and shadow are drawn again.
+void BM_RingChangedRepaint(benchmark::State &state)
+{
+    Rig rig;
+    CustomProgressBarCircleFull::Options o;
+    o.shadowColor = DynamicColor::fixed(QColor(0, 0, 0, 120));
+    o.shadowRadius = double(state.range(0));
+    o.shadowOffsetY = 2;
+    CustomProgressBarCircleFull ring(0.5, false, rig.animator, o, &rig.host);
+    ring.resize(64, 64);
+    int i = 0;
+    for (auto _ : state) {
+        ring.setPercentage(0.3 + 0.001 * (i++ % 500));
+        rig.paint(ring);
+        benchmark::DoNotOptimize(rig.canvas.constBits());
+    }
+    state.SetLabel(o.shadowRadius > 0 ? "ring 64, shadow blurred again" : "ring 64, no shadow");
+}
+BENCHMARK(BM_RingChangedRepaint)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// A switch mid-toggle: the tween's frames as they are painted.
+void BM_SwitchTweenFrame(benchmark::State &state)
+{
+    Rig rig;
+    MacCustomSwitch toggle(false, rig.animator, &rig.host);
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        toggle.setIsOn(on);
+        rig.time.advance(1.0 / 60);
+        rig.paint(toggle);
+        benchmark::DoNotOptimize(rig.canvas.constBits());
+    }
+    state.SetLabel("switch regular, one frame of the tween");
+}
+BENCHMARK(BM_SwitchTweenFrame)->Unit(benchmark::kMicrosecond);
+
+// An image sequence that has ended has no wake-up left.
+void BM_ImageSequenceAtRest(benchmark::State &state)
+{
+    Rig rig;
+    QList<QImage> frames;
+    for (int i = 0; i < 30; ++i) {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor::fromHsv(i * 12, 200, 230));
+        frames.append(image);
+    }
+    ImageSequence sequence(
+        frames, 0.5, 1, false, &rig.host, [] {}, rig.time);
+    sequence.resize(64, 64);
+    sequence.show();
+    rig.time.advance(1);
+    for (auto _ : state) {
+        rig.paint(sequence);
+        benchmark::DoNotOptimize(rig.canvas.constBits());
+    }
+    state.counters["wakeups_pending"] = double(rig.time.pendingCount());
+    state.SetLabel("image sequence 64, ended, warm repaint");
+}
+BENCHMARK(BM_ImageSequenceAtRest)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
