@@ -85,13 +85,15 @@ public:
     }
     std::vector<Write> take() { return std::exchange(writes, {}); }
 
-    QWidget window;
-    QWidget *view = nullptr;
-    MouseTrackingArea *area = nullptr;
     bool over = false;
     bool down = false;
     QPointF location;
     std::vector<Write> writes;
+    // Declared after the state the bindings write: closing the window on destruction hides the
+    // view, and the area reports that exit while the state must still be alive.
+    QWidget window;
+    QWidget *view = nullptr;
+    MouseTrackingArea *area = nullptr;
 
 private:
     void send(QEvent::Type type, QPointF inView, Qt::MouseButton button, Qt::MouseButtons buttons)
