@@ -39,6 +39,7 @@
 #include "platform/desktop/EventMonitor.h"
 #include "platform/desktop/GlobalHotKeyBackend.h"
 #include "platform/desktop/OverlayWindow.h"
+#include "platform/desktop/PointerMotionThrottle.h"
 #include "platform/desktop/QuitSignals.h"
 #include "platform/desktop/ScreenCapture.h"
 #include "platform/desktop/Screens.h"
@@ -444,6 +445,7 @@ int runApplication(int argc, char **argv)
         log.error("Running on XWayland: pointer input, hot keys and screen capture do not reach "
                   "native Wayland windows.");
 
+    const auto motionThrottle = platform::makePointerMotionThrottle();
     CursorApp cursorApp;
     if (!cursorApp.claimSingleCopy())
         return 0;
