@@ -61,13 +61,13 @@ function(lumaro_test name)
 endfunction()
 
 # lumaro_bundle(name dir): copies a resource bundle beside the executables (bin/<name>.bundle)
-# on every build and installs it under share/lumaro.
+# on every build and installs it under the data folder's lumaro.
 function(lumaro_bundle name dir)
   add_custom_target(${name}_bundle ALL
     COMMAND ${CMAKE_COMMAND} -DSRC=${dir} -DDST=${PROJECT_BINARY_DIR}/bin/${name}.bundle
             -P ${PROJECT_SOURCE_DIR}/cmake/CopyBundle.cmake
     COMMENT "Copying ${name}.bundle")
-  install(DIRECTORY ${dir}/ DESTINATION share/lumaro/${name}.bundle OPTIONAL)
+  install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lumaro/${name}.bundle OPTIONAL)
 endfunction()
 
 # lumaro_pch_holder(name EXECUTABLE|LIBRARY LIBS ... HEADERS ...): a target that only builds a

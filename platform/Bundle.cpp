@@ -33,9 +33,9 @@ QStringList Bundle::searchPaths()
             return *g_searchPaths;
     }
     // The order of a packaged application: the main program's resource folder (the installed
-    // share/lumaro, or LUMARO_BUNDLE_DIR), the folder of the modules' code, the executable's own
-    // folder. The modules are linked statically, so their code sits in the executable; the build
-    // tree's bin folder stands for the place where they were built.
+    // data folder's lumaro, or LUMARO_BUNDLE_DIR), the folder of the modules' code, the
+    // executable's own folder. The modules are linked statically, so their code sits in the
+    // executable; the build tree's bin folder stands for the place where they were built.
     QStringList paths;
     const QByteArray env = qgetenv("LUMARO_BUNDLE_DIR");
     if (!env.isEmpty())
@@ -44,7 +44,8 @@ QStringList Bundle::searchPaths()
     if (QCoreApplication::instance())
         exeDir = QCoreApplication::applicationDirPath();
     if (!exeDir.isEmpty())
-        paths << QDir::cleanPath(exeDir + QStringLiteral("/../share/lumaro"));
+        paths << QDir::cleanPath(
+            exeDir + QLatin1Char('/') + QString::fromUtf8(buildinfo::kBundlesFromBinDir));
     paths << QString::fromUtf8(buildinfo::kBinaryDir) + QStringLiteral("/bin");
     if (!exeDir.isEmpty())
         paths << exeDir;

@@ -21,7 +21,7 @@ struct BundleInfo
 };
 
 // A resource bundle: a folder "<name>.bundle" beside the executable, under
-// <prefix>/share/lumaro, or in the build tree.
+// the data folder of the installed prefix (lumaro), or in the build tree.
 class Bundle
 {
 public:
@@ -38,7 +38,7 @@ public:
     QString resourcePath(const QString &relativePath) const;
 
 private:
-    explicit Bundle(QString path) : m_path(std::move(path)) {}
+    explicit Bundle(QString path) : m_path(std::move(path)) { }
     QString m_path;
 };
 

@@ -1,7 +1,7 @@
 #include "tests/app/SettingsTestRig.h"
 
-#include "app/src/AppPalette.h"
 #include "Kestrin/windows/CustomColorWell.h"
+#include "app/src/AppPalette.h"
 #include "app/src/SettingsAppearanceView.h"
 #include "app/src/SettingsForm.h"
 #include "app/src/SettingsPreviewCanvasView.h"
@@ -178,6 +178,9 @@ TEST(DesktopTheme, EverythingFollowsASwitchOfAccentOrLightAndDark)
         const QColor text = QApplication::palette().color(QPalette::WindowText);
         EXPECT_NE(inkBefore.rgb(), text.rgb());
         EXPECT_EQ(f.trayInk().rgb(), text.rgb());
+        // The tab bar's symbols are drawn again in the new text colour.
+        for (const auto tab : {PrimaryTabIdentifier::appearance, PrimaryTabIdentifier::magnifier})
+            EXPECT_EQ(inkOf(f.settings->tabButton(tab)->icon()).rgb(), text.rgb());
         EXPECT_EQ(f.settings->tabButton(PrimaryTabIdentifier::magnifier)
                       ->palette()
                       .color(QPalette::ButtonText)

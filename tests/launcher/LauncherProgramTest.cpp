@@ -37,10 +37,10 @@ TEST(LauncherProgram, StartsTheApplicationOfItsDesktopFileAndExits)
         GTEST_SKIP() << "lumaro-launcher not built beside the tests";
     QTemporaryDir data;
     const QString marker = data.path() + QStringLiteral("/started");
-    writeFile(data.path() + QStringLiteral("/applications/") + QString::fromUtf8(platform::buildinfo::kAppId)
-                  + QStringLiteral(".desktop"),
-              "[Desktop Entry]\nType=Application\nName=Lumaro\nExec=/usr/bin/touch " + QFile::encodeName(marker)
-                  + "\n");
+    writeFile(data.path() + QStringLiteral("/applications/")
+            + QString::fromUtf8(platform::buildinfo::kAppId) + QStringLiteral(".desktop"),
+        "[Desktop Entry]\nType=Application\nName=Lumaro\nExec=/usr/bin/touch "
+            + QFile::encodeName(marker) + "\n");
     QProcess launcher;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
@@ -70,24 +70,29 @@ TEST(LauncherProgram, QuitsWhenTheApplicationIsNotInstalled)
 
 TEST(XdgAutostart, EntryAppearsAndDisappearsWithTheSetting)
 {
-    platform::XdgAutostartLoginItems items(QStringLiteral("/opt/my apps/lumaro-launcher"),
-                                           QStringLiteral("Lumaro"));
-    const QString path = platform::XdgAutostartLoginItems::entryPath(QStringLiteral("app.lumaro.LumaroLauncher"));
+    platform::XdgAutostartLoginItems items(
+        QStringLiteral("/opt/my apps/lumaro-launcher"), QStringLiteral("Lumaro"));
+    const QString path
+        = platform::XdgAutostartLoginItems::entryPath(QStringLiteral("app.lumaro.LumaroLauncher"));
     ASSERT_FALSE(path.isEmpty());
-    EXPECT_TRUE(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+    EXPECT_TRUE(
+        path.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
     EXPECT_TRUE(items.setEnabled(QStringLiteral("app.lumaro.LumaroLauncher"), true));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString entry = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/my apps/lumaro-launcher\"\n"))) << qPrintable(entry);
+    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/my apps/lumaro-launcher\"\n")))
+        << qPrintable(entry);
     EXPECT_TRUE(items.setEnabled(QStringLiteral("app.lumaro.LumaroLauncher"), false));
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(items.setEnabled(QStringLiteral("app.lumaro.LumaroLauncher"), false)) << "already off";
+    EXPECT_TRUE(items.setEnabled(QStringLiteral("app.lumaro.LumaroLauncher"), false))
+        << "already off";
 }
 
 TEST(XdgAutostart, RefusesIdsThatAreNotPlainNames)
 {
-    platform::XdgAutostartLoginItems items(QStringLiteral("/usr/bin/lumaro-launcher"), QStringLiteral("Lumaro"));
+    platform::XdgAutostartLoginItems items(
+        QStringLiteral("/usr/bin/lumaro-launcher"), QStringLiteral("Lumaro"));
     for (const char *id : {"../evil", "a/b", "", ".hidden", "x y"})
         EXPECT_FALSE(items.setEnabled(QString::fromUtf8(id), true)) << id;
 }
@@ -96,9 +101,9 @@ TEST(XdgAutostart, ExecValuesAreQuotedAndEscaped)
 {
     using platform::XdgAutostartLoginItems;
     EXPECT_EQ(XdgAutostartLoginItems::execValue(QStringLiteral("/usr/bin/lumaro-launcher")),
-              QStringLiteral("\"/usr/bin/lumaro-launcher\""));
+        QStringLiteral("\"/usr/bin/lumaro-launcher\""));
     EXPECT_EQ(XdgAutostartLoginItems::execValue(QStringLiteral("/a$b/c\"d/100%")),
-              QStringLiteral("\"/a\\\\$b/c\\\\\"d/100%%\""));
+        QStringLiteral("\"/a\\\\$b/c\\\\\"d/100%%\""));
 }
 
 // Installed into a prefix that holds a blank, "%", a quote and "$": both programs land in the
@@ -121,6 +126,13 @@ TEST(LauncherInstall, BothProgramsLandInOneFolderAndTheLauncherStartsTheProgram)
     EXPECT_TRUE(QFileInfo(bin + QStringLiteral("/lumaro-launcher")).isExecutable());
 
     const QString data = prefix + QStringLiteral("/" LUMARO_INSTALL_DATADIR);
+    // The bundles land where the installed program looks for them.
+    for (const char *bundle : {"Kestrin_Kestrin.bundle", "Sonvel_Sonvel.bundle"})
+        EXPECT_TRUE(
+            QFileInfo(QDir(bin).filePath(QString::fromUtf8(platform::buildinfo::kBundlesFromBinDir)
+                          + QLatin1Char('/') + QString::fromLatin1(bundle)))
+                .isDir())
+            << bundle;
     const QString desktopFile = data + QStringLiteral("/applications/")
         + QString::fromUtf8(platform::buildinfo::kAppId) + QStringLiteral(".desktop");
     const QString validator
