@@ -166,8 +166,9 @@ void checkMountinfo(QByteArrayView text)
         FUZZ_CHECK(e.mountPoint.startsWith(QLatin1Char('/')));
         FUZZ_CHECK(!e.fileSystemType.isEmpty() && !e.source.isEmpty());
         // With and without optional fields before the separator.
+        const bool optionalFields = id % 2 == 0;
         written += QByteArray::number(id++) + " 1 8:1 / " + mountField(e.mountPoint)
-            + (id % 2 ? " rw,relatime shared:1 master:2 - " : " rw - ")
+            + (optionalFields ? " rw,relatime shared:1 master:2 - " : " rw - ")
             + mountField(e.fileSystemType) + ' ' + mountField(e.source) + " rw\n";
     }
     const auto again = KernelFiles::parseMountinfo(written);
