@@ -39,8 +39,11 @@ QFont AnimationLiveCurveRenderDemoView::durationFont() const
 
 QRectF AnimationLiveCurveRenderDemoView::curveRect() const
 {
-    const double x = (width() - kCurveLength) / 2;
-    return QRectF(x, kPadding, kCurveLength, kCurveLength);
+    // The stack sits in the middle of whatever room the view is given, so a host that expects
+    // an overshooting curve can leave it space above the frame.
+    const double stackHeight = kCurveLength + kSpacing + QFontMetrics(durationFont()).height();
+    return QRectF(
+        (width() - kCurveLength) / 2, (height() - stackHeight) / 2, kCurveLength, kCurveLength);
 }
 
 QSize AnimationLiveCurveRenderDemoView::sizeHint() const

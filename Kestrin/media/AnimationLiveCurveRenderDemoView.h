@@ -30,7 +30,8 @@ public:
     AnimationRecorder *animationRecorder() const { return m_recorder; }
     bool hasRecordedCurve() const { return m_hasRecordedCurve; }
     QString durationText() const { return AnimationRecorder::durationText(m_recorder->data()); }
-    // The curve's frame inside the view.
+    // The curve's frame inside the view: the curve and its duration are centred in the view,
+    // which at its size hint leaves the padding on every side.
     QRectF curveRect() const;
 
     void setEnvironment(const ViewEnvironment &environment);

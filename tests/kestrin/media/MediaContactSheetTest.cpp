@@ -228,10 +228,11 @@ TEST(MediaContactSheet, RendersTheKitsViews)
         new AnimationLiveCurveRenderDemoView(
             AnimationBinding::constant(platform::Animation::linear(0.35)), &animator),
         {328, 330});
-    sheet.add(QStringLiteral("spring (0.5, 0.3)"),
+    // This spring overshoots by more than the padding: the host leaves it room above.
+    sheet.add(QStringLiteral("spring (0.5, 0.3), given room"),
         new AnimationLiveCurveRenderDemoView(
             AnimationBinding::constant(platform::Animation::spring(0.5, 0.3)), &animator),
-        {328, 330});
+        {328, 390});
     auto *dark = sheet.add(QStringLiteral("easeInOut 0.5 s, dark"),
         new AnimationLiveCurveRenderDemoView(
             AnimationBinding::constant(platform::Animation::easeInOut(0.5)), &animator),
