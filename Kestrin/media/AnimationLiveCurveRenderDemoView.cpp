@@ -8,13 +8,14 @@
 namespace kestrin {
 
 AnimationLiveCurveRenderDemoView::AnimationLiveCurveRenderDemoView(
-    std::function<platform::Animation()> animation, platform::Animator *animator, QWidget *parent)
-    : QWidget(parent), m_animation(std::move(animation)),
-      m_recorder(new AnimationRecorder(animator->scheduler(), this)),
-      m_wrapper(new AnimationRecorderWrapper(
-          animator, [this](double value) { m_recorder->record(value); }, 0.0, this)),
+    Binding<platform::Animation> animation, platform::Animator *animator, QWidget *parent)
+    : QWidget(parent), m_recorder(new AnimationRecorder(animator->scheduler(), this)),
       m_queuer(std::make_unique<Queuer>(animator->scheduler(), kQueuerDelay, this))
 {
+    // The first appearance records the run; later ones find the curve already recorded.
+    recordAnimation(this,
+        {[this] { return m_hasRecordedCurve; }, [this](bool value) { m_hasRecordedCurve = value; }},
+        m_recorder, std::move(animation), animator);
     // The curve is drawn from the recorder's samples, so it repaints when they change.
     connect(m_recorder, &AnimationRecorder::objectWillChange, this, qOverload<>(&QWidget::update));
 }
@@ -38,8 +39,11 @@ QFont AnimationLiveCurveRenderDemoView::durationFont() const
 
 QRectF AnimationLiveCurveRenderDemoView::curveRect() const
 {
-    const double x = (width() - kCurveLength) / 2;
-    return QRectF(x, kPadding, kCurveLength, kCurveLength);
+    // The stack sits in the middle of whatever room the view is given, so a host that expects
+    // an overshooting curve can leave it space above the frame.
+    const double stackHeight = kCurveLength + kSpacing + QFontMetrics(durationFont()).height();
+    return QRectF(
+        (width() - kCurveLength) / 2, (height() - stackHeight) / 2, kCurveLength, kCurveLength);
 }
 
 QSize AnimationLiveCurveRenderDemoView::sizeHint() const
@@ -47,17 +51,6 @@ QSize AnimationLiveCurveRenderDemoView::sizeHint() const
     const int textHeight = QFontMetrics(durationFont()).height();
     return QSize(
         int(kCurveLength) + 2 * kPadding, int(kCurveLength) + kSpacing + textHeight + 2 * kPadding);
-}
-
-void AnimationLiveCurveRenderDemoView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_hasRecordedCurve)
-        return;
-    platform::withAnimation(m_animation ? std::optional(m_animation()) : std::nullopt, [this] {
-        m_hasRecordedCurve = true;
-        m_wrapper->setAnimatableData(1.0);
-    });
 }
 
 void AnimationLiveCurveRenderDemoView::paintEvent(QPaintEvent *)

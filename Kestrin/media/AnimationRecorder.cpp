@@ -2,6 +2,8 @@
 
 #include "Kestrin/foundation/Geometry.h"
 
+#include <QEvent>
+
 #include <charconv>
 
 namespace kestrin {
@@ -45,6 +47,60 @@ AnimationRecorderWrapper::AnimationRecorderWrapper(platform::Animator *animator,
 void AnimationRecorderWrapper::setAnimatableData(double value)
 {
     m_value->setTarget(value);
+}
+
+AnimationRecordingModifier::AnimationRecordingModifier(QWidget *content, BoolBinding isActive,
+    AnimationRecorder *recorder, Binding<platform::Animation> animation,
+    platform::Animator *animator)
+    : QObject(content), m_content(content), m_isActive(std::move(isActive)),
+      m_animation(std::move(animation))
+{
+    const QPointer<AnimationRecorder> target(recorder);
+    m_wrapper = new AnimationRecorderWrapper(
+        animator,
+        [target](double value) {
+            if (target)
+                target->record(value);
+        },
+        this->isActive() ? 1.0 : 0.0, this);
+    if (content)
+        content->installEventFilter(this);
+}
+
+void AnimationRecordingModifier::isActiveChanged()
+{
+    const double value = isActive() ? 1.0 : 0.0;
+    // Only a change is an assignment: an unchanged flag records nothing.
+    if (value != m_wrapper->targetData())
+        m_wrapper->setAnimatableData(value);
+}
+
+bool AnimationRecordingModifier::eventFilter(QObject *watched, QEvent *event)
+{
+    // A spontaneous show is the window system mapping an already shown window again (a restore
+    // from minimised), not the content appearing.
+    if (watched == m_content && event->type() == QEvent::Show && !event->spontaneous())
+        appeared();
+    return QObject::eventFilter(watched, event);
+}
+
+void AnimationRecordingModifier::appeared()
+{
+    const std::optional<platform::Animation> animation
+        = m_animation.get ? std::optional(m_animation.get()) : std::nullopt;
+    platform::withAnimation(animation, [this] {
+        if (m_isActive.set)
+            m_isActive.set(true);
+        isActiveChanged();
+    });
+}
+
+AnimationRecordingModifier *recordAnimation(QWidget *content, BoolBinding isActive,
+    AnimationRecorder *recorder, Binding<platform::Animation> animation,
+    platform::Animator *animator)
+{
+    return new AnimationRecordingModifier(
+        content, std::move(isActive), recorder, std::move(animation), animator);
 }
 
 QPainterPath RenderedAnimationCurveShape::path(const QRectF &rect) const

@@ -51,7 +51,10 @@ TEST_F(Recording, WrapperHandsEveryAnimatedValueOn)
 
 TEST_F(Recording, LinearRunLiesOnTheDiagonalAndReadsItsDuration)
 {
-    AnimationLiveCurveRenderDemoView view([] { return Animation::linear(0.35); }, &animator);
+    Animation animation = Animation::easeIn(2.0);
+    AnimationLiveCurveRenderDemoView view(
+        {[&] { return animation; }, [&](Animation a) { animation = a; }}, &animator);
+    animation = Animation::linear(0.35); // the binding is read when the view appears
     EXPECT_EQ(view.durationText(), QStringLiteral("0.0"));
     view.show();
     EXPECT_TRUE(view.hasRecordedCurve());
@@ -76,6 +79,85 @@ TEST_F(Recording, LinearRunLiesOnTheDiagonalAndReadsItsDuration)
     view.show();
     time.advance(1.0);
     EXPECT_EQ(view.animationRecorder()->data().size(), samples.size());
+}
+
+// Content that records with a flag and an animation its owner holds.
+struct RecordedContent
+{
+    explicit RecordedContent(platform::Animator *animator, bool active = false)
+        : isActive(active), recorder(animator->scheduler())
+    {
+        modifier = recordAnimation(&content,
+            {[this] { return isActive; }, [this](bool v) { isActive = v; }}, &recorder,
+            {[this] { return animation; }, [this](Animation a) { animation = a; }}, animator);
+    }
+    std::vector<double> values() const
+    {
+        std::vector<double> v;
+        for (const AnimationSample &sample : recorder.data())
+            v.push_back(sample.value);
+        return v;
+    }
+    bool isActive;
+    Animation animation = Animation::easeOut(3.0);
+    AnimationRecorder recorder;
+    QWidget content;
+    AnimationRecordingModifier *modifier;
+};
+
+TEST_F(Recording, ModifierRunsTheBoundAnimationEachTimeTheContentAppears)
+{
+    RecordedContent c(&animator);
+    EXPECT_TRUE(c.recorder.data().empty());
+    c.animation = Animation::linear(0.5); // read on appearing, not at creation
+    c.content.show();
+    EXPECT_TRUE(c.isActive);
+    time.advance(1.0);
+    ASSERT_GE(c.recorder.data().size(), 30u);
+    EXPECT_EQ(c.values().front(), 0.0);
+    EXPECT_EQ(c.values().back(), 1.0);
+    EXPECT_EQ(AnimationRecorder::durationText(c.recorder.data()), QStringLiteral("0.5"));
+    const auto firstRun = c.recorder.data().size();
+
+    // Appearing again with the flag still set changes nothing, so nothing is recorded.
+    c.content.hide();
+    c.content.show();
+    time.advance(1.0);
+    EXPECT_EQ(c.recorder.data().size(), firstRun);
+
+    // The owner clears the flag without animation: one value. The next appearance records a
+    // whole run again.
+    c.isActive = false;
+    c.modifier->isActiveChanged();
+    EXPECT_EQ(c.recorder.data().size(), firstRun + 1);
+    EXPECT_EQ(c.recorder.data().back().value, 0.0);
+    c.content.hide();
+    c.content.show();
+    time.advance(1.0);
+    EXPECT_GE(c.recorder.data().size(), 2 * firstRun);
+    EXPECT_EQ(c.recorder.data().back().value, 1.0);
+}
+
+TEST_F(Recording, ModifierStartingActiveRecordsNothingAndOutlivesItsRecorder)
+{
+    RecordedContent c(&animator, true);
+    EXPECT_DOUBLE_EQ(c.modifier->wrapper()->animatableData(), 1.0);
+    c.content.show();
+    time.advance(1.0);
+    EXPECT_TRUE(c.recorder.data().empty());
+
+    // A recorder the owner let go of: later values have nowhere to go and are dropped.
+    auto *recorder = new AnimationRecorder(&time);
+    QWidget content;
+    bool active = false;
+    recordAnimation(&content, {[&] { return active; }, [&](bool v) { active = v; }}, recorder,
+        Binding<Animation>::constant(Animation::linear(0.5)), &animator);
+    content.show();
+    time.advance(0.1);
+    EXPECT_FALSE(recorder->data().empty());
+    delete recorder;
+    time.advance(1.0);
+    EXPECT_TRUE(active);
 }
 
 TEST_F(Recording, AnOvershootingSpringIsDrawnAboveTheFrame)

@@ -1,10 +1,11 @@
 // A contact sheet of the media kit's views, written into the build folder (contact-sheets/) for a
-// person to look at: the looping video, recorded animation curves, the font catalogue and a
-// month grid laid out from its cells.
+// person to look at: the looping video, recorded animation curves, gravity particles, the font
+// catalogue and a month grid laid out from its cells.
 #include "Kestrin/foundation/DateExtension.h"
 #include "Kestrin/media/AnimationLiveCurveRenderDemoView.h"
 #include "Kestrin/media/CalendarGridCell.h"
 #include "Kestrin/media/FontFamilyMember.h"
+#include "Kestrin/media/GravityParticle.h"
 #include "Kestrin/media/LoopingVideoPlayer.h"
 #include "platform/desktop/FontconfigFontManager.h"
 #include "platform/testing/VirtualTime.h"
@@ -13,11 +14,14 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace kestrin;
 
@@ -100,6 +104,72 @@ private:
     const platform::FontManager &m_fonts;
 };
 
+// A gravity particle in a window of its own, so that each can have the pointer where its state
+// needs it; the snapshot marks the pointer with a cross.
+struct ParticleState
+{
+    QString caption;
+    std::optional<QPointF> pointer; // in the particle, y down
+    bool reduceMotion = false;
+    bool dark = false;
+    MacDevice::DeviceArchitecture architecture = MacDevice::DeviceArchitecture::silicon;
+};
+
+QPainterPath star(const QRectF &frame)
+{
+    QPainterPath path;
+    const QPointF c = frame.center();
+    const double outer = std::min(frame.width(), frame.height()) / 2, inner = outer * 0.45;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const double r = i % 2 ? inner : outer;
+        const QPointF p = c + QPointF(std::cos(angle) * r, std::sin(angle) * r);
+        i == 0 ? path.moveTo(p) : path.lineTo(p);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QImage particleSnapshot(
+    const ParticleState &state, platform::testing::VirtualTime &time, platform::Animator &animator)
+{
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, state.dark ? QColor(30, 30, 32) : QColor(250, 250, 250));
+    palette.setColor(QPalette::WindowText,
+        ViewEnvironment::primaryColor(state.dark ? ColorScheme::dark : ColorScheme::light));
+    host.setPalette(palette);
+    host.setFixedSize(140, 140);
+    auto *particle = new GravityParticle(star, {120, 120}, {48, 48}, 0.5, 0.35, 0.4, 0.4,
+        platform::Animation::spring(0.3, 0.7), &animator, state.architecture, &host);
+    particle->move(10, 10);
+    particle->setReduceMotion(state.reduceMotion);
+    host.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+    if (state.pointer) {
+        const QPointF local = *state.pointer + QPointF(particle->pos());
+        QMouseEvent move(QEvent::MouseMove, local, host.mapToGlobal(local), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(host.windowHandle(), &move);
+    }
+    time.advance(2.0); // the spring settles
+    QImage image = host.grab().toImage();
+    // The tracking circle and the pointer, for the eye.
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor guide = state.dark ? QColor(255, 255, 255, 60) : QColor(0, 0, 0, 40);
+    p.setPen(QPen(guide, 1, Qt::DashLine));
+    p.drawEllipse(QRectF(particle->geometry()).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (state.pointer) {
+        const QPointF at = *state.pointer + QPointF(particle->pos());
+        p.setPen(QPen(QColor(220, 40, 40), 1.5));
+        p.drawLine(at - QPointF(5, 0), at + QPointF(5, 0));
+        p.drawLine(at - QPointF(0, 5), at + QPointF(0, 5));
+    }
+    return image;
+}
+
 class Sheet
 {
 public:
@@ -153,17 +223,19 @@ TEST(MediaContactSheet, RendersTheKitsViews)
         new LoopingVideoPlayer(
             fixtures, QStringLiteral("clip"), QStringLiteral("mp4"), false, &animator),
         {120, 120});
+    using AnimationBinding = Binding<platform::Animation>;
     sheet.add(QStringLiteral("linear 0.35 s"),
         new AnimationLiveCurveRenderDemoView(
-            [] { return platform::Animation::linear(0.35); }, &animator),
+            AnimationBinding::constant(platform::Animation::linear(0.35)), &animator),
         {328, 330});
-    sheet.add(QStringLiteral("spring (0.5, 0.3)"),
+    // This spring overshoots by more than the padding: the host leaves it room above.
+    sheet.add(QStringLiteral("spring (0.5, 0.3), given room"),
         new AnimationLiveCurveRenderDemoView(
-            [] { return platform::Animation::spring(0.5, 0.3); }, &animator),
-        {328, 330});
+            AnimationBinding::constant(platform::Animation::spring(0.5, 0.3)), &animator),
+        {328, 390});
     auto *dark = sheet.add(QStringLiteral("easeInOut 0.5 s, dark"),
         new AnimationLiveCurveRenderDemoView(
-            [] { return platform::Animation::easeInOut(0.5); }, &animator),
+            AnimationBinding::constant(platform::Animation::easeInOut(0.5)), &animator),
         {328, 330});
     ViewEnvironment darkEnvironment;
     darkEnvironment.colorScheme = ColorScheme::dark;
@@ -172,6 +244,22 @@ TEST(MediaContactSheet, RendersTheKitsViews)
     QPalette darkPalette = dark->palette();
     darkPalette.setColor(QPalette::Window, QColor(30, 30, 32));
     dark->setPalette(darkPalette);
+    const ParticleState particles[] = {
+        {QStringLiteral("particle at rest"), std::nullopt},
+        {QStringLiteral("particle, pointer off centre"), QPointF(95, 80)},
+        {QStringLiteral("particle, pointer at centre"), QPointF(60, 60)},
+        {QStringLiteral("particle, corner: no pull"), QPointF(8, 8)},
+        {QStringLiteral("particle, reduce motion"), QPointF(95, 80), true},
+        {QStringLiteral("particle, intel machine"), QPointF(95, 80), false, false,
+            MacDevice::DeviceArchitecture::intel},
+        {QStringLiteral("particle at rest, dark"), std::nullopt, false, true},
+        {QStringLiteral("particle, pointer off centre, dark"), QPointF(30, 45), false, true},
+    };
+    for (const ParticleState &state : particles) {
+        auto *label = new QLabel;
+        label->setPixmap(QPixmap::fromImage(particleSnapshot(state, time, animator)));
+        sheet.add(state.caption, label, {140, 140});
+    }
     sheet.add(QStringLiteral("month grid 2021-08, names and weeks"),
         new MonthGridSample(2021, 8, true, true), {200, 175});
     sheet.add(QStringLiteral("month grid 2021-02, plain"),
