@@ -9,27 +9,6 @@ namespace kestrin {
 
 namespace {
 
-QString kindOf(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Null:
-        return QStringLiteral("a null value");
-    case QJsonValue::Bool:
-        return QStringLiteral("a Boolean");
-    case QJsonValue::Double:
-        return QStringLiteral("a number");
-    case QJsonValue::String:
-        return QStringLiteral("a string");
-    case QJsonValue::Array:
-        return QStringLiteral("an array");
-    case QJsonValue::Object:
-        return QStringLiteral("a dictionary");
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("nothing");
-}
-
 // Reads the members of one stored object in order, keeping the first failure.
 class Reader
 {
@@ -41,7 +20,7 @@ public:
             m_error = DecodingError {DecodingError::Kind::typeMismatch,
                 QStringLiteral("Dictionary<String, Any>"), codingPath,
                 QStringLiteral("Expected to decode Dictionary<String, Any> but found %1 instead.")
-                    .arg(kindOf(value))};
+                    .arg(jsonValueKind(value))};
             return;
         }
         m_object = value.toObject();
@@ -80,7 +59,7 @@ public:
             fail(DecodingError::Kind::typeMismatch, path,
                 QStringLiteral("Expected to decode \"%1\" as an array of two numbers but found %2 "
                                "instead.")
-                    .arg(QString::fromLatin1(name), kindOf(*value)));
+                    .arg(QString::fromLatin1(name), jsonValueKind(*value)));
             return {};
         }
         const QJsonArray array = value->toArray();
@@ -121,7 +100,7 @@ private:
         if (!value.isDouble()) {
             fail(DecodingError::Kind::typeMismatch, path,
                 QStringLiteral("Expected to decode \"%1\" as a number but found %2 instead.")
-                    .arg(path.isEmpty() ? QString() : path.back(), kindOf(value)));
+                    .arg(path.isEmpty() ? QString() : path.back(), jsonValueKind(value)));
             return 0;
         }
         return value.toDouble();

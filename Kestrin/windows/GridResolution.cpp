@@ -29,33 +29,12 @@ double roundedToTenth(double value)
     return std::round(value * 10) / 10;
 }
 
-QString jsonTypeName(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Null:
-        return QStringLiteral("a null value");
-    case QJsonValue::Bool:
-        return QStringLiteral("a Boolean");
-    case QJsonValue::Double:
-        return QStringLiteral("a number");
-    case QJsonValue::String:
-        return QStringLiteral("a string");
-    case QJsonValue::Array:
-        return QStringLiteral("an array");
-    case QJsonValue::Object:
-        return QStringLiteral("a dictionary");
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("nothing");
-}
-
 DecodingError notAKeyedContainer(const QJsonValue &value, const QStringList &codingPath)
 {
     return {DecodingError::Kind::typeMismatch, QStringLiteral("Dictionary<String, Any>"),
         codingPath,
         QStringLiteral("Expected to decode Dictionary<String, Any> but found %1 instead.")
-            .arg(jsonTypeName(value))};
+            .arg(jsonValueKind(value))};
 }
 
 } // namespace
@@ -141,6 +120,27 @@ std::variant<GridResolution, DecodingError> GridResolution::decode(
 size_t qHash(GridResolution resolution, size_t seed)
 {
     return ::qHash(resolution.rawValue(), seed);
+}
+
+QString jsonValueKind(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("a null value");
+    case QJsonValue::Bool:
+        return QStringLiteral("a Boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("a dictionary");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("nothing");
 }
 
 } // namespace kestrin

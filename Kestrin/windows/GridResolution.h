@@ -30,6 +30,9 @@ struct DecodingError
     bool operator==(const DecodingError &) const = default;
 };
 
+// What a stored value turned out to be, for a description: "a number", "a dictionary", …
+QString jsonValueKind(const QJsonValue &value);
+
 // The two densities of the library's snapping grid, with their cell sizes as raw values. Stored
 // as an object with exactly one member, "x10" or "x16", holding an empty object.
 class GridResolution
