@@ -124,8 +124,11 @@ void Text3DRenderer::paint(QPainter &painter, const QRectF &viewport, const Scen
 
     m_glyphOrder.clear();
     for (std::size_t g = 0; g < glyphs.size(); ++g) {
+        // Distance from the eye, not depth alone: at rest every glyph lies equally deep, and the
+        // walls of those further out recede behind the ones nearer the middle.
         const Vec3 c = place(glyphs[g].bounds.center());
-        m_glyphOrder.push_back({c.z + depthAxis.z / 2, g});
+        const Vec3 m {c.x + depthAxis.x / 2, c.y + depthAxis.y / 2, c.z + depthAxis.z / 2};
+        m_glyphOrder.push_back({-(m.x * m.x + m.y * m.y + m.z * m.z), g});
     }
     std::stable_sort(m_glyphOrder.begin(), m_glyphOrder.end(),
         [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -164,8 +167,9 @@ void Text3DRenderer::paint(QPainter &painter, const QRectF &viewport, const Scen
                 const double facing = -(normal.x * mid.x + normal.y * mid.y + normal.z * mid.z);
                 if (facing <= 0)
                     continue;
-                const double distance = std::sqrt(mid.x * mid.x + mid.y * mid.y + mid.z * mid.z);
-                m_walls.push_back({mid.z, lighting.at(facing / distance), int(ci), int(i)});
+                const double squared = mid.x * mid.x + mid.y * mid.y + mid.z * mid.z;
+                m_walls.push_back(
+                    {-squared, lighting.at(facing / std::sqrt(squared)), int(ci), int(i)});
             }
         }
         std::sort(m_walls.begin(), m_walls.end(),
@@ -178,6 +182,20 @@ void Text3DRenderer::paint(QPainter &painter, const QRectF &viewport, const Scen
                 = {m_back[base + i], m_back[base + j], m_front[base + j], m_front[base + i]};
             painter.setBrush(QColor::fromRgba(w.color));
             addClipped(quad, 4, nullptr);
+            if (m_polygon.size() == 4) {
+                // Neighbouring walls share an edge, where two antialiased borders would let the
+                // background show through as a thin line: each reaches half a pixel past it.
+                const QPointF toStart
+                    = (m_polygon[0] + m_polygon[3] - m_polygon[1] - m_polygon[2]) / 2;
+                const double length = std::hypot(toStart.x(), toStart.y());
+                if (length > 1e-6) {
+                    const QPointF step = toStart * (0.5 / length);
+                    m_polygon[0] += step;
+                    m_polygon[3] += step;
+                    m_polygon[1] -= step;
+                    m_polygon[2] -= step;
+                }
+            }
             if (m_polygon.size() >= 3)
                 painter.drawPolygon(m_polygon);
         }

@@ -69,7 +69,7 @@ private:
     };
     struct Wall
     {
-        double depth;
+        double depth; // minus the squared distance from the eye: the farthest sorts first
         QRgb color;
         int contour;
         int edge;

@@ -208,12 +208,11 @@ TEST_F(Text3D, DraggingBlocksTheSpin)
     time.runPending();
     EXPECT_TRUE(text->isSpinning());
     time.advance(2);
-    const EulerAngles spun = text->presentationAngles(now());
     text->setIsDragging(true);
     time.runPending();
-    EXPECT_FALSE(text->isSpinning()) << "a drag stops the spin where it is";
+    EXPECT_FALSE(text->isSpinning()) << "a drag stops the spin, and the letters spring to rest";
     time.advance(5);
-    EXPECT_NEAR(text->presentationAngles(now()).y, spun.y, 1e-9);
+    EXPECT_EQ(text->presentationAngles(now()), (EulerAngles {0, 0}));
     EXPECT_FALSE(text->isMoving(now()));
 }
 
