@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -192,7 +193,7 @@ void BM_Text3DSpinFrame(benchmark::State &state)
     appState.appBecameActive();
     QFont font;
     font.setPointSizeF(4.2);
-    MacText3DView text(QStringLiteral("Lumaro3DText"), font, QColor(0, 122, 255), 0, 0, false,
+    MacText3DView text(QStringLiteral("Lumaro3DKits"), font, QColor(0, 122, 255), 0, 0, false,
         rig.animator, appState, MacDevice::architecture(), &rig.host);
     text.resize(320, 160);
     rig.host.show();
@@ -210,6 +211,32 @@ void BM_Text3DSpinFrame(benchmark::State &state)
     state.SetLabel("3D text 320 x 160, 12 glyphs, spinning");
 }
 BENCHMARK(BM_Text3DSpinFrame)->Unit(benchmark::kMicrosecond);
+
+// The extrusion alone, straight into an image, without the widget's render pass.
+void BM_Text3DRendererFrame(benchmark::State &state)
+{
+    Rig rig;
+    AppStateObserver appState;
+    appState.appBecameActive();
+    QFont font;
+    font.setPointSizeF(4.2);
+    Text3DController text(
+        QStringLiteral("Lumaro3DKits"), font, QColor(0, 122, 255), 0, 0, false, rig.time, appState);
+    rig.time.runPending();
+    Text3DRenderer renderer;
+    QImage canvas(320, 160, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        rig.time.advance(1.0 / 60);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        renderer.paint(painter, QRectF(0, 0, 320, 160), text.scene(rig.time.monotonic()));
+        painter.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+    state.counters["glyphs"] = double(text.geometry()->glyphs().size());
+    state.SetLabel("3D text renderer 320 x 160, 12 glyphs, spinning");
+}
+BENCHMARK(BM_Text3DRendererFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
