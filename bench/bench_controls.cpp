@@ -9,14 +9,17 @@
 #include "Kestrin/controls/ImageSequence.h"
 #include "Kestrin/controls/MacCustomSliderKnob.h"
 #include "Kestrin/controls/MacCustomSwitch.h"
+#include "Kestrin/controls/MacText3DView.h"
 #include "Kestrin/controls/ResizableBorderedProgressBar.h"
 #include "Kestrin/foundation/ColorAppearance.h"
+#include "Kestrin/windows/AppStateObserver.h"
 #include "platform/Animation.h"
 #include "platform/UserDefaults.h"
 #include "platform/testing/VirtualTime.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -179,6 +182,61 @@ void BM_ImageSequenceAtRest(benchmark::State &state)
     state.SetLabel("image sequence 64, ended, warm repaint");
 }
 BENCHMARK(BM_ImageSequenceAtRest)->Unit(benchmark::kMicrosecond);
+
+// Three-dimensional text, 320 x 160, 12 glyphs: one frame of the spin as it is painted, the
+// turn moving on by a frame's worth each time (budget: 2 ms). Once dragging blocks the spin and
+// the letters have sprung back, nothing ticks.
+void BM_Text3DSpinFrame(benchmark::State &state)
+{
+    Rig rig;
+    AppStateObserver appState;
+    appState.appBecameActive();
+    QFont font;
+    font.setPointSizeF(4.2);
+    MacText3DView text(QStringLiteral("Lumaro3DKits"), font, QColor(0, 122, 255), 0, 0, false,
+        rig.animator, appState, MacDevice::architecture(), &rig.host);
+    text.resize(320, 160);
+    rig.host.show();
+    rig.time.runPending();
+    for (auto _ : state) {
+        rig.time.advance(1.0 / 60);
+        rig.paint(text);
+        benchmark::DoNotOptimize(rig.canvas.constBits());
+    }
+    text.controller().setIsDragging(true);
+    rig.time.advance(1);
+    state.counters["ticking_at_rest"] = rig.animator.isTicking() ? 1 : 0;
+    state.counters["glyphs"] = double(text.controller().geometry()->glyphs().size());
+    state.counters["edges"] = double(text.controller().geometry()->edgeCount());
+    state.SetLabel("3D text 320 x 160, 12 glyphs, spinning");
+}
+BENCHMARK(BM_Text3DSpinFrame)->Unit(benchmark::kMicrosecond);
+
+// The extrusion alone, straight into an image, without the widget's render pass.
+void BM_Text3DRendererFrame(benchmark::State &state)
+{
+    Rig rig;
+    AppStateObserver appState;
+    appState.appBecameActive();
+    QFont font;
+    font.setPointSizeF(4.2);
+    Text3DController text(
+        QStringLiteral("Lumaro3DKits"), font, QColor(0, 122, 255), 0, 0, false, rig.time, appState);
+    rig.time.runPending();
+    Text3DRenderer renderer;
+    QImage canvas(320, 160, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        rig.time.advance(1.0 / 60);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        renderer.paint(painter, QRectF(0, 0, 320, 160), text.scene(rig.time.monotonic()));
+        painter.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+    state.counters["glyphs"] = double(text.geometry()->glyphs().size());
+    state.SetLabel("3D text renderer 320 x 160, 12 glyphs, spinning");
+}
+BENCHMARK(BM_Text3DRendererFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
