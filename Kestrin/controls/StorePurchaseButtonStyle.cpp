@@ -342,8 +342,10 @@ void StorePurchaseButtonStyle::paint(QPainter &p, const QRectF &frame, const Sty
     if (l.hasShine && !l.shineTrim.isEmpty() && l.shineOpacity > 0) {
         const QPainterPath run
             = trimmed(capsule(local.adjusted(1, 1, -1, -1)), l.shineTrim.from, l.shineTrim.to);
+        // Blurred on every frame of the sweep: only the stretch's own box is, not the button.
         const double spill = 2 + 3 * l.shineBlur;
-        QImage shine(((local.size() + QSizeF(2 * spill, 2 * spill)) * ratio).toSize(),
+        const QRectF box = run.boundingRect().adjusted(-spill, -spill, spill, spill);
+        QImage shine((box.size() * ratio).toSize().expandedTo(QSize(1, 1)),
             QImage::Format_ARGB32_Premultiplied);
         shine.setDevicePixelRatio(ratio);
         shine.fill(Qt::transparent);
@@ -352,7 +354,7 @@ void StorePurchaseButtonStyle::paint(QPainter &p, const QRectF &frame, const Sty
             s.setRenderHint(QPainter::Antialiasing);
             QPen pen(l.shineColor, 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             pen.setMiterLimit(10);
-            s.strokePath(run.translated(spill, spill), pen);
+            s.strokePath(run.translated(-box.topLeft()), pen);
         }
         if (l.shineBlur > 0) {
             shine = boxBlurred(shine, l.shineBlur * ratio);
@@ -361,7 +363,7 @@ void StorePurchaseButtonStyle::paint(QPainter &p, const QRectF &frame, const Sty
         p.save();
         p.setCompositionMode(QPainter::CompositionMode_Screen);
         p.setOpacity(l.shineOpacity);
-        p.drawImage(QPointF(-spill, -spill), shine);
+        p.drawImage(box.topLeft(), shine);
         p.restore();
     }
 
