@@ -6,11 +6,15 @@
 #include "Kestrin/controls/CustomProgressBarGauge.h"
 #include "Kestrin/controls/CustomProgressBarHorizontal.h"
 #include "Kestrin/controls/CustomProgressBarVertical.h"
+#include "Kestrin/controls/CustomRoundButtonStyle.h"
 #include "Kestrin/controls/ImageSequence.h"
 #include "Kestrin/controls/MacCustomSliderKnob.h"
 #include "Kestrin/controls/MacCustomSwitch.h"
 #include "Kestrin/controls/MacText3DView.h"
+#include "Kestrin/controls/MacInspectorButtonStyle.h"
 #include "Kestrin/controls/ResizableBorderedProgressBar.h"
+#include "Kestrin/controls/StorePurchaseButtonStyle.h"
+#include "Kestrin/controls/StyledButton.h"
 #include "Kestrin/foundation/ColorAppearance.h"
 #include "Kestrin/windows/AppStateObserver.h"
 #include "platform/Animation.h"
@@ -20,6 +24,8 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QPainter>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -237,6 +243,120 @@ void BM_Text3DRendererFrame(benchmark::State &state)
     state.SetLabel("3D text renderer 320 x 160, 12 glyphs, spinning");
 }
 BENCHMARK(BM_Text3DRendererFrame)->Unit(benchmark::kMicrosecond);
+
+// Button styles. A pointer move over a round or store button moves its glow: the button (and
+// only it) repaints. Pressing repaints the button once. The store button's shine ticks only
+// during its sweep; its frames blur the stroke again.
+struct ButtonRig
+{
+    Rig rig;
+    QWidget window;
+    StyledButton *button;
+
+    explicit ButtonRig(int which)
+    {
+        ControlEnvironment::setActiveState(&window, ControlActiveState::key);
+        ControlEnvironment::setColorScheme(&window, ColorScheme::light);
+        button = new StyledButton(QStringLiteral("Purchase"), &window);
+        switch (which) {
+        case 0:
+            button->setButtonStyle(std::make_unique<CustomRoundButtonStyle>(
+                rig.animator, QStringLiteral("star.fill")));
+            break;
+        case 1:
+            button->setButtonStyle(std::make_unique<StorePurchaseButtonStyle>(rig.animator, false,
+                QStringLiteral("month"), StorePurchaseButtonStyle::SuffixPosition::trailing,
+                false));
+            break;
+        default:
+            button->setButtonStyle(
+                std::make_unique<MacInspectorButtonStyle>(DynamicColor::controlAccent(),
+                    MacInspectorButtonStyle::InspectorButtonWidth::infinite,
+                    RoundedCornerPosition::all));
+            break;
+        }
+        button->resize(button->sizeHint());
+        button->move(10, 10);
+        window.resize(button->width() + 20, button->height() + 20);
+        window.show();
+    }
+    void move(double x)
+    {
+        const QPointF at(10 + x, 10 + button->height() / 2.0);
+        QMouseEvent e(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+            Qt::NoModifier);
+        QCoreApplication::sendEvent(window.windowHandle(), &e);
+    }
+};
+
+const char *kButtonNames[] = {"round", "store", "inspector"};
+
+void BM_ButtonHoverRepaint(benchmark::State &state)
+{
+    ButtonRig b(int(state.range(0)));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(b.button, &enter);
+    b.move(8);
+    b.rig.time.advance(1); // glow fully in
+    int i = 0;
+    for (auto _ : state) {
+        b.move(8 + (i++ % 40));
+        b.rig.paint(*b.button);
+        benchmark::DoNotOptimize(b.rig.canvas.constBits());
+    }
+    b.rig.time.advance(2);
+    state.counters["ticking_at_rest"] = b.rig.animator.isTicking() ? 1 : 0;
+    state.SetLabel(QStringLiteral("%1: pointer move + repaint of the button")
+                       .arg(QLatin1String(kButtonNames[state.range(0)]))
+                       .toStdString());
+}
+BENCHMARK(BM_ButtonHoverRepaint)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_ButtonPressRepaint(benchmark::State &state)
+{
+    ButtonRig b(int(state.range(0)));
+    bool down = false;
+    for (auto _ : state) {
+        down = !down;
+        b.button->setDown(down);
+        b.rig.paint(*b.button);
+        benchmark::DoNotOptimize(b.rig.canvas.constBits());
+    }
+    state.SetLabel(QStringLiteral("%1: press toggled + repaint")
+                       .arg(QLatin1String(kButtonNames[state.range(0)]))
+                       .toStdString());
+}
+BENCHMARK(BM_ButtonPressRepaint)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreShineFrame(benchmark::State &state)
+{
+    Rig rig;
+    QWidget window;
+    ControlEnvironment::setActiveState(&window, ControlActiveState::key);
+    auto *button = new StyledButton(QStringLiteral("Unlock all"), &window);
+    auto owned = std::make_unique<StorePurchaseButtonStyle>(rig.animator, true, std::nullopt,
+        StorePurchaseButtonStyle::SuffixPosition::trailing, false);
+    StorePurchaseButtonStyle *style = owned.get();
+    button->setButtonStyle(std::move(owned));
+    button->resize(button->sizeHint());
+    window.resize(button->size() + QSize(20, 20));
+    window.show();
+    // Rest: no frames.
+    rig.time.advance(1.0);
+    const bool tickingAtRest = rig.animator.isTicking();
+    rig.time.advance(0.7);
+    for (auto _ : state) {
+        // Stay inside the sweep: 1.65 s … 2.65 s after showing.
+        if (!style->isShineSweeping())
+            rig.time.advance(1.6);
+        rig.time.advance(1.0 / 60);
+        rig.paint(*button);
+        benchmark::DoNotOptimize(rig.canvas.constBits());
+    }
+    state.counters["ticking_at_rest"] = tickingAtRest ? 1 : 0;
+    state.SetLabel("store shine: one frame of the sweep, blurred stroke");
+}
+BENCHMARK(BM_StoreShineFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

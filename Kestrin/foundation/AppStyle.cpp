@@ -31,6 +31,9 @@ QFont AppStyle::baseFont(BaseFont base)
     case BaseFont::title28:
         font.setPointSizeF(28.0 * body / 13.0);
         break;
+    case BaseFont::title3:
+        font.setPointSizeF(15.0 * body / 13.0);
+        break;
     }
     return font;
 }

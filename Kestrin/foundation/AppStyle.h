@@ -25,7 +25,7 @@ struct AppStyle
         primaryControlLabel,
     };
 
-    enum class BaseFont { body, caption, caption2, title28 };
+    enum class BaseFont { body, caption, caption2, title28, title3 };
 
     struct FormatEntry
     {
