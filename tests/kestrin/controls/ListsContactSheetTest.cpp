@@ -1,15 +1,21 @@
 #include "ContactSheet.h"
 #include "ControlsFixture.h"
 
+#include "Kestrin/controls/MacListHeaderFooterButtonStyle.h"
 #include "Kestrin/controls/MacListItemBadgeView.h"
 #include "Kestrin/controls/MacModalBottomBar.h"
 #include "Kestrin/controls/MacModalContentBackground.h"
 #include "Kestrin/controls/MacModalTitleBar.h"
 #include "Kestrin/controls/MacSettingsListBackground.h"
+#include "Kestrin/controls/MacSettingsListBottomBarWrapper.h"
 #include "Kestrin/controls/MacSettingsListHeaderFooterBackground.h"
 #include "Kestrin/controls/MacSettingsListItemBackground.h"
 #include "Kestrin/controls/MacSettingsListStroke.h"
+#include "Kestrin/controls/MacSettingsListTopBarWrapper.h"
 #include "Kestrin/controls/MonoWidthControlLabel.h"
+#include "Kestrin/controls/StyledButton.h"
+
+#include <QEnterEvent>
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +68,56 @@ protected:
         stroke->setGeometry(MacSettingsListStroke::geometryFor(frame));
         return w;
     }
+
+    // The same list framed by its title bar and its bar of buttons.
+    QWidget *framedList(QWidget *parent, SharedWidth &width)
+    {
+        auto *w = new QWidget(parent);
+        w->resize(262, 222);
+        const QRect frame(1, 1, 260, 220);
+        auto *background = new MacSettingsListBackground(5, w);
+        background->setGeometry(frame);
+        const char *names[] = {"Built-in Display", "Studio Display", "Projector"};
+        const char *values[] = {"1", "12", "100"};
+        for (int i = 0; i < 3; ++i) {
+            const QRect rowRect(frame.left(), frame.top() + 40 + i * 40, frame.width(), 40);
+            auto *row = new MacSettingsListItemBackground(i, i == 1, w);
+            row->setGeometry(rowRect);
+            auto *name = new QLabel(QString::fromLatin1(names[i]), w);
+            name->setGeometry(rowRect.adjusted(12, 0, -120, 0));
+            QPalette p = name->palette();
+            p.setColor(QPalette::WindowText,
+                i == 1 && isActive(ControlEnvironment::of(w).activeState)
+                    ? QColor(Qt::white)
+                    : ControlEnvironment::of(w).primaryColor());
+            name->setPalette(p);
+            auto *label = new MonoWidthControlLabel(
+                QString::fromLatin1(values[i]), &width, Qt::AlignRight | Qt::AlignVCenter, w);
+            label->move(rowRect.right() - 60, rowRect.top() + 12);
+            label->resize(50, 16);
+        }
+        auto *edit = new StyledButton(QStringLiteral("Edit"));
+        edit->setButtonStyle(std::make_unique<MacListHeaderFooterButtonStyle>(2, 2, 2, 2));
+        auto *top = new MacSettingsListTopBarWrapper(QStringLiteral("DISPLAYS"), {edit}, w);
+        top->setGeometry(frame);
+        auto *spacer = new QWidget;
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto *bottom = new MacSettingsListBottomBarWrapper(
+            {new StyledButton(QString(), Image::systemSymbol(QStringLiteral("plus"))),
+                new StyledButton(QString(), Image::systemSymbol(QStringLiteral("minus"))), spacer,
+                new StyledButton(QStringLiteral("Arrange…"))},
+            w);
+        bottom->setGeometry(frame);
+        auto *stroke = new MacSettingsListStroke(5, w);
+        stroke->setGeometry(MacSettingsListStroke::geometryFor(frame));
+        return w;
+    }
+
+    static void enter(QWidget &w)
+    {
+        QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(&w, &e);
+    }
 };
 
 TEST_F(ListsContactSheet, Render)
@@ -94,6 +150,27 @@ TEST_F(ListsContactSheet, Render)
             QWidget *none = list(&frame, std::nullopt, *widths.back());
             none->show();
             add(QStringLiteral("list, nothing selected"), none, none->size());
+
+            widths.push_back(std::make_unique<SharedWidth>());
+            QWidget *framed = framedList(&frame, *widths.back());
+            framed->show();
+            add(QStringLiteral("list with its bars"), framed, framed->size());
+
+            {
+                // Bar buttons at rest, under the pointer, pressed under it, and pressed away.
+                QList<QWidget *> buttons;
+                const char *titles[] = {"Rest", "Hover", "Pressed", "Pressed, away"};
+                for (int i = 0; i < 4; ++i)
+                    buttons.append(new StyledButton(QString::fromLatin1(titles[i])));
+                auto *bar = new MacSettingsListBottomBarWrapper(buttons, &frame);
+                bar->resize(280, 34);
+                bar->show();
+                for (int i = 1; i < 3; ++i)
+                    enter(*buttons[i]);
+                static_cast<StyledButton *>(buttons[2])->setDown(true);
+                static_cast<StyledButton *>(buttons[3])->setDown(true);
+                add(QStringLiteral("bar buttons"), bar, {280, 34});
+            }
 
             auto *badges = new QWidget(&frame);
             int x = 6;
