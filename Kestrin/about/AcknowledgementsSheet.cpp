@@ -3,6 +3,7 @@
 #include "Kestrin/foundation/AppStyle.h"
 #include "Kestrin/foundation/ImageCatalog.h"
 #include "Kestrin/foundation/NamedColor.h"
+#include "Kestrin/windows/Divider.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,31 +15,6 @@
 #include <QVBoxLayout>
 
 namespace kestrin {
-
-namespace {
-
-class SheetDivider final : public QWidget
-{
-public:
-    explicit SheetDivider(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("divider"));
-        setFixedHeight(1);
-    }
-    void setColor(const QColor &color)
-    {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
-
-private:
-    QColor m_color;
-};
-
-} // namespace
 
 int AcknowledgementsSheet::textAreaHeight(int contentHeight)
 {
@@ -102,7 +78,7 @@ AcknowledgementsSheet::AcknowledgementsSheet(
     auto *closeArea = new QVBoxLayout;
     closeArea->setContentsMargins(0, 0, 0, 0);
     closeArea->setSpacing(0);
-    m_divider = new SheetDivider(this);
+    m_divider = new Divider(this);
     closeArea->addWidget(m_divider);
     m_closeButton = new QPushButton(this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
@@ -139,7 +115,7 @@ void AcknowledgementsSheet::applyEnvironment()
         palette.setColor(QPalette::WindowText, color("readingTextSecondary"));
         m_text->setPalette(palette);
     }
-    static_cast<SheetDivider *>(m_divider)->setColor(color("backgroundContainerStroke"));
+    m_divider->setColor(Divider::defaultColor(m_environment.appearance()));
 }
 
 void AcknowledgementsSheet::changeEvent(QEvent *event)

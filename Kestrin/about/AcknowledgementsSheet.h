@@ -12,6 +12,8 @@ class QScrollArea;
 
 namespace kestrin {
 
+class Divider;
+
 // The acknowledgements in a sheet over the About window: the heading, the text in a scrolling
 // area between 110 and 240 high, and a close button that Return presses.
 class AcknowledgementsSheet final : public QDialog
@@ -40,7 +42,7 @@ private:
 
     ViewEnvironment m_environment;
     QLabel *m_text = nullptr;
-    QWidget *m_divider = nullptr;
+    Divider *m_divider = nullptr;
     QScrollArea *m_textArea = nullptr;
     QPushButton *m_closeButton = nullptr;
 };

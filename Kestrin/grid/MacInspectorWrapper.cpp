@@ -1,6 +1,7 @@
 #include "Kestrin/grid/MacInspectorWrapper.h"
 
 #include "Kestrin/foundation/ExtendedCursor.h"
+#include "Kestrin/windows/Divider.h"
 #include "Kestrin/windows/InvisibleHitArea.h"
 
 #include <QEvent>
@@ -14,27 +15,13 @@ namespace kestrin {
 
 namespace {
 
-// The hairline at the column's leading edge.
-class Divider final : public QWidget
+// The hairline at the column's leading edge: the primary colour, faint.
+QColor dividerColor(const ViewEnvironment &environment)
 {
-public:
-    Divider(const ViewEnvironment *environment, QWidget *parent)
-        : QWidget(parent), m_environment(environment)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QColor c = ViewEnvironment::primaryColor(m_environment->colorScheme);
-        c.setAlphaF(float(MacInspectorWrapper::kDividerOpacity));
-        QPainter(this).fillRect(rect(), c);
-    }
-
-private:
-    const ViewEnvironment *m_environment;
-};
+    QColor c = ViewEnvironment::primaryColor(environment.colorScheme);
+    c.setAlphaF(float(MacInspectorWrapper::kDividerOpacity));
+    return c;
+}
 
 int widgetWidth(double width)
 {
@@ -60,7 +47,8 @@ MacInspectorWrapper::MacInspectorWrapper(QWidget *contents, bool showsDivider,
 {
     if (contents)
         contents->setParent(this);
-    m_divider = new Divider(&m_environment, this);
+    m_divider = new Divider(Qt::Vertical, this);
+    m_divider->setColor(dividerColor(m_environment));
     m_divider->setVisible(showsDivider);
     m_handle = new InvisibleHitArea(this);
     m_handle->setAttribute(Qt::WA_Hover);
@@ -85,7 +73,7 @@ void MacInspectorWrapper::setEnvironment(const ViewEnvironment &environment)
     if (environment == m_environment)
         return;
     m_environment = environment;
-    m_divider->update();
+    m_divider->setColor(dividerColor(m_environment));
 }
 
 void MacInspectorWrapper::place()

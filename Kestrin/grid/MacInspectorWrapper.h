@@ -10,6 +10,7 @@
 
 namespace kestrin {
 
+class Divider;
 class InvisibleHitArea;
 
 // An inspector column on the trailing side of a window whose width the user drags by its
@@ -56,7 +57,7 @@ private:
     Binding<double> m_columnWidth;
     Queuer m_queuer;
     ViewEnvironment m_environment;
-    QWidget *m_divider;
+    Divider *m_divider;
     InvisibleHitArea *m_handle;
     bool m_pressed = false;
     bool m_dragging = false;

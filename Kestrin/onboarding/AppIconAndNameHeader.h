@@ -4,6 +4,7 @@
 #include "Kestrin/foundation/ImageCatalog.h"
 #include "Kestrin/foundation/Lindra.h"
 #include "Kestrin/windows/CachedDropShadowEffect.h"
+#include "Kestrin/windows/Divider.h"
 #include "Kestrin/windows/FlippableAppIcon.h"
 #include "Kestrin/windows/ImagePattern.h"
 #include "Kestrin/windows/ViewEnvironment.h"
@@ -348,29 +349,8 @@ private:
             if (shadow)
                 shadow->setColor(halo);
         }
-        m_divider->setColor(namedColor("backgroundContainerStroke"));
+        m_divider->setColor(Divider::defaultColor(m_environment.appearance()));
     }
-
-    class Divider final : public QWidget
-    {
-    public:
-        explicit Divider(QWidget *parent) : QWidget(parent)
-        {
-            setObjectName(QStringLiteral("divider"));
-            setFixedHeight(1);
-        }
-        void setColor(const QColor &color)
-        {
-            m_color = color;
-            update();
-        }
-
-    protected:
-        void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
-
-    private:
-        QColor m_color;
-    };
 
     platform::Animator &m_animator;
     std::optional<QImage> m_appIcon;

@@ -116,6 +116,14 @@ void VisualEffectView::setDepth(DepthStyle depthStyle, DepthLevel depthLevel)
     update();
 }
 
+void VisualEffectView::setInheritedDark(std::optional<bool> dark)
+{
+    if (m_inheritedDark == dark)
+        return;
+    m_inheritedDark = dark;
+    update();
+}
+
 void VisualEffectView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ThemeChange)
@@ -136,8 +144,9 @@ QColor VisualEffectView::backgroundColor(bool dark) const
 void VisualEffectView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(
-        rect(), materialColor(m_material, m_forcedDark.value_or(ColorAppearance::current().dark)));
+    const bool dark
+        = m_forcedDark.value_or(m_inheritedDark.value_or(ColorAppearance::current().dark));
+    painter.fillRect(rect(), materialColor(m_material, dark));
     painter.fillRect(rect(), tint());
 }
 

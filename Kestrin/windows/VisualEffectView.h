@@ -93,6 +93,10 @@ public:
 
     void setMaterial(Material material);
     void setDepth(DepthStyle depthStyle, DepthLevel depthLevel);
+    // The appearance around a view that has none of its own: a host showing a colour scheme
+    // other than the desktop's hands it here; none follows the desktop.
+    void setInheritedDark(std::optional<bool> dark);
+    std::optional<bool> inheritedDark() const { return m_inheritedDark; }
 
     // What the view paints for an appearance: the material, then the tint over it.
     QColor backgroundColor(bool dark) const;
@@ -109,6 +113,7 @@ private:
     const State m_state;
     DepthStyle m_depthStyle;
     DepthLevel m_depthLevel;
+    std::optional<bool> m_inheritedDark;
 };
 
 } // namespace kestrin
