@@ -37,8 +37,7 @@ MacModalTitleBar::MacModalTitleBar(
 
 QFont MacModalTitleBar::titleFont()
 {
-    QFont f = AppStyle::baseFont(AppStyle::BaseFont::body);
-    f.setPointSizeF(f.pointSizeF() * 15.0 / 13.0);
+    QFont f = AppStyle::baseFont(AppStyle::BaseFont::title3);
     f.setWeight(QFont::Bold);
     return f;
 }

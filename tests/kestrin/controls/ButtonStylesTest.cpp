@@ -376,7 +376,9 @@ TEST_F(ButtonStyles, StoreFillPurchasedWinsThenInactiveThenTheAccent)
         e.activeState = c.state;
         Store::Options o;
         o.isPurchased = c.purchased;
-        const Store::Look l = Store::look(e, o, {c.pressed});
+        Store::State pressedState;
+        pressedState.isDown = c.pressed;
+        const Store::Look l = Store::look(e, o, pressedState);
         EXPECT_EQ(l.fill, c.fill);
         EXPECT_EQ(l.contentOpacity, c.pressed ? 0.5 : 1.0);
         // The purchased line does not move when pressed.
