@@ -85,8 +85,9 @@ TEST(SonvelResourceBundle, EverySoundIsInTheBuiltBundleAndDecodes)
         EXPECT_FALSE(result.failed) << result.error.toStdString();
         EXPECT_GT(result.frames, 0);
         // Short interface sounds: under two seconds each.
-        if (result.sampleRate > 0)
+        if (result.sampleRate > 0) {
             EXPECT_LT(double(result.frames) / result.sampleRate, 2.0);
+        }
         // Clean edges: a sound that starts or stops on a step clicks. No sample at full scale.
         constexpr int kStep = 32768 / 100;
         EXPECT_LE(std::abs(result.firstSample.value_or(0)), kStep);

@@ -169,7 +169,7 @@ TEST(StringsTableParse, AcceptsTheClassicSyntax)
 
 TEST(StringsTableParse, RejectsBrokenTablesWithALine)
 {
-    for (const QByteArray input :
+    for (const QByteArray &input :
         {QByteArray("\"a\" = \"b\""), QByteArray("\"a\" \"b\";"), QByteArray("\"a\" = \"b;"),
             QByteArray("/* open"), QByteArray("\"a\" = \"\\u12\";"), QByteArray("\"a\" = ;")}) {
         SCOPED_TRACE(input.toStdString());

@@ -158,8 +158,9 @@ TEST(ContentBox, BoxMarginsLeaveRoomForTheShadowInsideTheWidget)
     const QRect allowed = drawn.marginsAdded(room);
     for (int y = 0; y < canvas.height(); ++y) {
         for (int x = 0; x < canvas.width(); ++x) {
-            if (!allowed.contains(x, y))
+            if (!allowed.contains(x, y)) {
                 ASSERT_EQ(qAlpha(canvas.pixel(x, y)), 0) << x << "," << y;
+            }
         }
     }
 }

@@ -37,8 +37,9 @@ TEST(VisualEffectView, TintDarkensByTheLevelAndLightensByThreeQuarters)
     for (const auto &c : cases) {
         const QColor tint = VisualEffectView::tintColor(c.style, c.level);
         EXPECT_NEAR(tint.alphaF(), c.opacity, 0.003);
-        if (c.opacity > 0)
+        if (c.opacity > 0) {
             EXPECT_EQ(tint.rgb(), c.colour.rgb());
+        }
     }
 }
 
