@@ -2,34 +2,6 @@
 
 namespace kestrin {
 
-namespace {
-
-std::optional<QString> text(const ScriptDescriptor &reply, int i)
-{
-    const auto item = reply.item(i);
-    return item ? item->stringValue() : std::nullopt;
-}
-
-std::optional<double> real(const ScriptDescriptor &reply, int i)
-{
-    const auto item = reply.item(i);
-    return item ? item->doubleValue() : std::nullopt;
-}
-
-std::optional<std::int32_t> int32(const ScriptDescriptor &reply, int i)
-{
-    const auto item = reply.item(i);
-    return item ? item->int32Value() : std::nullopt;
-}
-
-std::optional<bool> boolean(const ScriptDescriptor &reply, int i)
-{
-    const auto item = reply.item(i);
-    return item ? item->booleanValue() : std::nullopt;
-}
-
-} // namespace
-
 GenericMusicPlayerProperties::PlayerState GenericMusicPlayerProperties::playerState() const
 {
     if (playerStateRawValue) {
@@ -57,11 +29,11 @@ GenericMusicPlayerProperties GenericMusicPlayerProperties::fromAppleMusicReply(
     const ScriptDescriptor &r)
 {
     GenericMusicPlayerProperties p;
-    p.position = real(r, 1);
-    p.playerStateRawValue = text(r, 2);
-    p.isMuted = boolean(r, 3);
-    p.isShuffling = boolean(r, 4);
-    p.hasAirPlayEnabled = boolean(r, 5);
+    p.position = r.doubleAt(1);
+    p.playerStateRawValue = r.stringAt(2);
+    p.isMuted = r.booleanAt(3);
+    p.isShuffling = r.booleanAt(4);
+    p.hasAirPlayEnabled = r.booleanAt(5);
     return p;
 }
 
@@ -69,12 +41,12 @@ GenericMusicPlayerProperties GenericMusicPlayerProperties::fromSpotifyReply(
     const ScriptDescriptor &r)
 {
     GenericMusicPlayerProperties p;
-    p.position = real(r, 1);
-    p.playerStateRawValue = text(r, 2);
-    const auto volume = int32(r, 3);
+    p.position = r.doubleAt(1);
+    p.playerStateRawValue = r.stringAt(2);
+    const auto volume = r.int32At(3);
     p.isMuted = volume && *volume == 0;
-    p.isShuffling = boolean(r, 4);
-    p.isRepeating = boolean(r, 5);
+    p.isShuffling = r.booleanAt(4);
+    p.isRepeating = r.booleanAt(5);
     return p;
 }
 

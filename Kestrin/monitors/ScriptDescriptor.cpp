@@ -63,4 +63,28 @@ std::optional<ScriptDescriptor> ScriptDescriptor::item(qsizetype index) const
     return (*v)[std::size_t(index - 1)];
 }
 
+std::optional<bool> ScriptDescriptor::booleanAt(qsizetype index) const
+{
+    const auto found = item(index);
+    return found ? found->booleanValue() : std::nullopt;
+}
+
+std::optional<std::int32_t> ScriptDescriptor::int32At(qsizetype index) const
+{
+    const auto found = item(index);
+    return found ? found->int32Value() : std::nullopt;
+}
+
+std::optional<double> ScriptDescriptor::doubleAt(qsizetype index) const
+{
+    const auto found = item(index);
+    return found ? found->doubleValue() : std::nullopt;
+}
+
+std::optional<QString> ScriptDescriptor::stringAt(qsizetype index) const
+{
+    const auto found = item(index);
+    return found ? found->stringValue() : std::nullopt;
+}
+
 } // namespace kestrin

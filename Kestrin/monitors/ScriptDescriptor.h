@@ -45,6 +45,11 @@ public:
     // Items of a list, 1-based; none past the end, for index 0 and for a reply that is no list.
     qsizetype numberOfItems() const;
     std::optional<ScriptDescriptor> item(qsizetype index) const;
+    // Typed reads of one item: none where the item is missing or of another kind.
+    std::optional<bool> booleanAt(qsizetype index) const;
+    std::optional<std::int32_t> int32At(qsizetype index) const;
+    std::optional<double> doubleAt(qsizetype index) const;
+    std::optional<QString> stringAt(qsizetype index) const;
 
     friend bool operator==(const ScriptDescriptor &, const ScriptDescriptor &) = default;
 
