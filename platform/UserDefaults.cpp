@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/RegularFile.h"
 #include "platform/Scheduler.h"
 
 #include <QCoreApplication>
@@ -13,14 +14,8 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -613,29 +608,19 @@ std::optional<QVariantMap> UserDefaults::readFile(const QString &path, QString *
             *error = reason;
         return std::nullopt;
     };
-    // Opened without blocking and checked to be a regular file: a FIFO would hang the caller.
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    const RegularFileRead read = readRegularFile(path, kMaxFileBytes);
+    switch (read.failure) {
+    case RegularFileRead::Failure::none:
+        break;
+    case RegularFileRead::Failure::notRegularFile:
         return fail(QStringLiteral("not a regular file"));
-    }
-    if (st.st_size > kMaxFileBytes) {
-        ::close(fd);
+    case RegularFileRead::Failure::tooLarge:
         return fail(QStringLiteral("file too large"));
+    case RegularFileRead::Failure::cannotOpen:
+    case RegularFileRead::Failure::readError:
+        return fail(read.systemError);
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(file.errorString());
-    }
-    // The size is checked again on the bytes read: the file may have grown.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes)
-        return fail(QStringLiteral("file too large"));
+    const QByteArray &bytes = read.data;
     if (bytes.isEmpty())
         return fail(QStringLiteral("empty file"));
     QJsonParseError parseError;

@@ -1,17 +1,11 @@
 #include "Kestrin/monitors/ArtworkFetcher.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kestrin {
 
@@ -40,46 +34,24 @@ ArtworkFetcher::~ArtworkFetcher()
 
 std::optional<QByteArray> ArtworkFetcher::readLocalFile(const QString &path, QString *error)
 {
-    auto fail = [error](const QString &reason) -> std::optional<QByteArray> {
-        if (error)
-            *error = reason;
-        return std::nullopt;
-    };
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(QStringLiteral("not a regular file"));
-    }
-    if (st.st_size > kMaxBytes) {
-        ::close(fd);
-        return fail(QStringLiteral("larger than %1 bytes").arg(kMaxBytes));
-    }
-    QByteArray data;
-    data.resize(qsizetype(st.st_size) + 1);
-    qsizetype size = 0;
-    // The file may grow while it is read: one byte past its size tells.
-    while (size < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + size, std::size_t(data.size() - size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-            ::close(fd);
-            return fail(reason);
-        }
-        if (n == 0)
+    platform::RegularFileRead read = platform::readRegularFile(path, kMaxBytes);
+    if (read.ok())
+        return std::move(read.data);
+    if (error) {
+        using Failure = platform::RegularFileRead::Failure;
+        switch (read.failure) {
+        case Failure::notRegularFile:
+            *error = QStringLiteral("not a regular file");
             break;
-        size += n;
+        case Failure::tooLarge:
+            *error = QStringLiteral("larger than %1 bytes").arg(kMaxBytes);
+            break;
+        default:
+            *error = read.systemError;
+            break;
+        }
     }
-    ::close(fd);
-    if (size > kMaxBytes || (size == data.size() && size > st.st_size))
-        return fail(QStringLiteral("larger than %1 bytes").arg(kMaxBytes));
-    data.truncate(size);
-    return data;
+    return std::nullopt;
 }
 
 void ArtworkFetcher::fetch(const QUrl &url, QObject *context, Completion completion)
