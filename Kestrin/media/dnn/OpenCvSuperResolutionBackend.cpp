@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <onnx/checker.h>
 #include <onnx/onnx_pb.h>
 #include <opencv2/core.hpp>
 #include <opencv2/core/utils/logger.hpp>
@@ -145,6 +146,18 @@ SuperResolutionBackend::LoadResult OpenCvSuperResolutionBackend::loadBytes(
     const QByteArray &modelBytes)
 {
     m_model.reset();
+    // OpenCV's importer trusts the graph: a node that reads a value nothing defines crashes it.
+    // The format's own checker refuses such a file first. What does not parse at all is left to
+    // the importer, which throws on it.
+    onnx::ModelProto parsed;
+    if (modelBytes.size() <= kMaxModelBytes
+        && parsed.ParseFromArray(modelBytes.constData(), int(modelBytes.size()))) {
+        try {
+            onnx::checker::check_model(parsed);
+        } catch (const std::exception &e) {
+            return failed(QString::fromUtf8(e.what()));
+        }
+    }
     cv::dnn::Net net;
     try {
         net = cv::dnn::readNetFromONNX(modelBytes.constData(), size_t(modelBytes.size()));
