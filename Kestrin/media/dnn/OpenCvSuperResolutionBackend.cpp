@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -25,6 +26,63 @@ struct OpenCvSuperResolutionBackend::Model
 };
 
 namespace {
+
+// Whether a weight's stored values match the element count its shape gives. External data is
+// refused: a model comes as one file.
+bool holdsItsShape(const onnx::TensorProto &tensor)
+{
+    if (tensor.data_location() == onnx::TensorProto_DataLocation_EXTERNAL)
+        return false;
+    std::uint64_t count = 1;
+    for (const auto dim : tensor.dims()) {
+        if (dim < 0
+            || (dim > 0 && count > std::numeric_limits<std::uint64_t>::max() / std::uint64_t(dim)))
+            return false;
+        count *= std::uint64_t(dim);
+    }
+    std::uint64_t size = 0;
+    switch (tensor.data_type()) {
+    case onnx::TensorProto_DataType_FLOAT:
+    case onnx::TensorProto_DataType_INT32:
+    case onnx::TensorProto_DataType_UINT32:
+        size = 4;
+        break;
+    case onnx::TensorProto_DataType_DOUBLE:
+    case onnx::TensorProto_DataType_INT64:
+    case onnx::TensorProto_DataType_UINT64:
+        size = 8;
+        break;
+    case onnx::TensorProto_DataType_INT8:
+    case onnx::TensorProto_DataType_UINT8:
+    case onnx::TensorProto_DataType_BOOL:
+        size = 1;
+        break;
+    case onnx::TensorProto_DataType_INT16:
+    case onnx::TensorProto_DataType_UINT16:
+    case onnx::TensorProto_DataType_FLOAT16:
+    case onnx::TensorProto_DataType_BFLOAT16:
+        size = 2;
+        break;
+    default:
+        return false;
+    }
+    if (tensor.has_raw_data())
+        return count <= std::numeric_limits<std::uint64_t>::max() / size
+            && tensor.raw_data().size() == count * size;
+    switch (tensor.data_type()) {
+    case onnx::TensorProto_DataType_FLOAT:
+        return std::uint64_t(tensor.float_data_size()) == count;
+    case onnx::TensorProto_DataType_DOUBLE:
+        return std::uint64_t(tensor.double_data_size()) == count;
+    case onnx::TensorProto_DataType_INT64:
+        return std::uint64_t(tensor.int64_data_size()) == count;
+    case onnx::TensorProto_DataType_UINT32:
+    case onnx::TensorProto_DataType_UINT64:
+        return std::uint64_t(tensor.uint64_data_size()) == count;
+    default: // the small integer kinds and half floats are stored in int32_data
+        return std::uint64_t(tensor.int32_data_size()) == count;
+    }
+}
 
 using LoadStatus = SuperResolutionBackend::LoadResult::Status;
 using RunStatus = SuperResolutionBackend::RunResult::Status;
@@ -156,6 +214,13 @@ SuperResolutionBackend::LoadResult OpenCvSuperResolutionBackend::loadBytes(
             onnx::checker::check_model(parsed);
         } catch (const std::exception &e) {
             return failed(QString::fromUtf8(e.what()));
+        }
+        // Nor does the importer compare a weight's data with its shape before copying it.
+        for (const onnx::TensorProto &weight : parsed.graph().initializer()) {
+            if (!holdsItsShape(weight))
+                return failed(QStringLiteral("The weight '%1' does not hold as many values as its "
+                                             "shape says.")
+                                  .arg(QString::fromStdString(weight.name())));
         }
     }
     cv::dnn::Net net;
