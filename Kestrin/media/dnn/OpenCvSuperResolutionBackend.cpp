@@ -204,24 +204,23 @@ SuperResolutionBackend::LoadResult OpenCvSuperResolutionBackend::loadBytes(
     const QByteArray &modelBytes)
 {
     m_model.reset();
-    // OpenCV's importer trusts the graph: a node that reads a value nothing defines crashes it.
-    // The format's own checker refuses such a file first. What does not parse at all is left to
-    // the importer, which throws on it.
+    // OpenCV's importer trusts the file: bytes its own reader takes but the format's does not, a
+    // node that reads a value nothing defines, or a weight shorter than its shape crash it. The
+    // format's reader and checker refuse such a file first.
     onnx::ModelProto parsed;
-    if (modelBytes.size() <= kMaxModelBytes
-        && parsed.ParseFromArray(modelBytes.constData(), int(modelBytes.size()))) {
-        try {
-            onnx::checker::check_model(parsed);
-        } catch (const std::exception &e) {
-            return failed(QString::fromUtf8(e.what()));
-        }
-        // Nor does the importer compare a weight's data with its shape before copying it.
-        for (const onnx::TensorProto &weight : parsed.graph().initializer()) {
-            if (!holdsItsShape(weight))
-                return failed(QStringLiteral("The weight '%1' does not hold as many values as its "
-                                             "shape says.")
-                                  .arg(QString::fromStdString(weight.name())));
-        }
+    if (modelBytes.size() > kMaxModelBytes
+        || !parsed.ParseFromArray(modelBytes.constData(), int(modelBytes.size())))
+        return failed(QStringLiteral("The model file is not an ONNX model."));
+    try {
+        onnx::checker::check_model(parsed);
+    } catch (const std::exception &e) {
+        return failed(QString::fromUtf8(e.what()));
+    }
+    for (const onnx::TensorProto &weight : parsed.graph().initializer()) {
+        if (!holdsItsShape(weight))
+            return failed(
+                QStringLiteral("The weight '%1' does not hold as many values as its shape says.")
+                    .arg(QString::fromStdString(weight.name())));
     }
     cv::dnn::Net net;
     try {

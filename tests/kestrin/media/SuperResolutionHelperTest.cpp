@@ -118,7 +118,7 @@ TEST(SuperResolution, ModelsThatDoNotLoad)
         {dir.filePath(QStringLiteral("absent.onnx")),
             QStringLiteral("There is no model file at the model path.")},
         {dir.path(), QStringLiteral("There is no model file at the model path.")},
-        {text, QString()}, // the importer's own text
+        {text, QStringLiteral("The model file is not an ONNX model.")},
         {model("vector.onnx"), std::nullopt},
     };
     for (const auto &c : cases) {
