@@ -29,12 +29,20 @@ namespace {
 
 // Whether a weight's stored values match the element count its shape gives. External data is
 // refused: a model comes as one file.
+constexpr int kMaxWeightSides = 8;
+
 bool holdsItsShape(const onnx::TensorProto &tensor)
 {
     if (tensor.data_location() == onnx::TensorProto_DataLocation_EXTERNAL)
         return false;
+    // The importer divides by the sides of a weight and gives a matrix at most a few of them:
+    // an empty side or a long list of sides is no weight of any model it runs.
+    if (tensor.dims_size() > kMaxWeightSides)
+        return false;
     std::uint64_t count = 1;
     for (const auto dim : tensor.dims()) {
+        if (dim == 0)
+            return false;
         if (dim < 0
             || (dim > 0 && count > std::numeric_limits<std::uint64_t>::max() / std::uint64_t(dim)))
             return false;
