@@ -250,6 +250,12 @@ QPixmap ContentBox::picture(const Style &s) const
 {
     const qreal ratio = devicePixelRatioF();
     const QRectF box = boxRect();
+    const QColor level = BackgroundLevelColorInfo::color(m_level).resolve(m_environment.appearance());
+    for (const Picture &known : m_pictures) {
+        if (!known.pixmap.isNull() && known.size == size() && known.ratio == ratio
+            && known.box == box && known.level == level.rgba64() && known.style == s)
+            return known.pixmap;
+    }
     const auto colour = [](const QColor &c) { return QString::number(quint64(c.rgba64()), 16); };
     QString key = QStringLiteral("kestrin.box:%1x%2@%3:%4,%5,%6,%7:%8:%9")
                       .arg(width())
@@ -262,8 +268,7 @@ QPixmap ContentBox::picture(const Style &s) const
                       .arg(m_cornerRadius)
                       .arg(m_pattern ? int(*m_pattern) : -1);
     key += QStringLiteral(":%1:%2:%3,%4,%5")
-               .arg(colour(
-                   BackgroundLevelColorInfo::color(m_level).resolve(m_environment.appearance())))
+               .arg(colour(level))
                .arg(colour(s.shadowColor))
                .arg(s.shadowBlur)
                .arg(s.shadowOffsetY)
@@ -271,15 +276,17 @@ QPixmap ContentBox::picture(const Style &s) const
     for (const QColor &stop : s.rimStops)
         key += QLatin1Char(':') + colour(stop);
     QPixmap result;
-    if (QPixmapCache::find(key, &result))
-        return result;
-    result = QPixmap((QSizeF(size()) * ratio).toSize());
-    result.setDevicePixelRatio(ratio);
-    result.fill(Qt::transparent);
-    QPainter p(&result);
-    paint(p, box, m_cornerRadius, m_pattern, m_level, s, m_environment);
-    p.end();
-    QPixmapCache::insert(key, result);
+    if (!QPixmapCache::find(key, &result)) {
+        result = QPixmap((QSizeF(size()) * ratio).toSize());
+        result.setDevicePixelRatio(ratio);
+        result.fill(Qt::transparent);
+        QPainter p(&result);
+        paint(p, box, m_cornerRadius, m_pattern, m_level, s, m_environment);
+        p.end();
+        QPixmapCache::insert(key, result);
+    }
+    m_pictures[m_nextPicture] = {size(), ratio, box, level.rgba64(), s, result};
+    m_nextPicture = (m_nextPicture + 1) % m_pictures.size();
     return result;
 }
 

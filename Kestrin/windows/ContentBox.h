@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 class QPainter;
@@ -80,6 +81,20 @@ protected:
 
 private:
     QPixmap picture(const Style &style) const;
+
+    // The last pictures this box drew (rest and hovered), found again without building the
+    // shared cache's key: a hover tween asks for both on every frame.
+    struct Picture
+    {
+        QSize size;
+        qreal ratio = 0;
+        QRectF box;
+        QRgba64 level;
+        Style style;
+        QPixmap pixmap;
+    };
+    mutable std::array<Picture, 2> m_pictures;
+    mutable std::size_t m_nextPicture = 0;
 
     double m_cornerRadius;
     std::optional<Image::Pattern> m_pattern;

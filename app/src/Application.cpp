@@ -185,6 +185,7 @@ void CursorApp::start()
     m_animator = std::make_unique<platform::Animator>(m_scheduler.get());
     m_screens = platform::Screens::create();
     m_events = platform::makeEventMonitor(m_screens.get());
+    m_motionThrottle = platform::makePointerMotionThrottle(m_events.get());
     m_overlay = platform::createOverlayWindow(m_screens.get(), m_scheduler.get());
     m_capture = platform::ScreenCapture::create();
     m_presence = std::make_unique<platform::QtApplicationPresence>();
@@ -445,7 +446,6 @@ int runApplication(int argc, char **argv)
         log.error("Running on XWayland: pointer input, hot keys and screen capture do not reach "
                   "native Wayland windows.");
 
-    const auto motionThrottle = platform::makePointerMotionThrottle();
     CursorApp cursorApp;
     if (!cursorApp.claimSingleCopy())
         return 0;

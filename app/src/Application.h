@@ -111,6 +111,7 @@ private:
     std::unique_ptr<platform::Animator> m_animator;
     std::unique_ptr<platform::Screens> m_screens;
     std::unique_ptr<platform::EventMonitor> m_events;
+    std::unique_ptr<QObject> m_motionThrottle; // rides on m_events
     std::unique_ptr<platform::OverlayWindow> m_overlay;
     std::unique_ptr<platform::ScreenCapture> m_capture;
     std::unique_ptr<platform::ApplicationPresence> m_presence;

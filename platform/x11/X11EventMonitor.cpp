@@ -172,7 +172,8 @@ void X11EventMonitor::selectRawEvents()
         | eventmask::kRightMouseDown | eventmask::kRightMouseUp | eventmask::kOtherMouseDown
         | eventmask::kOtherMouseUp | eventmask::kScrollWheel;
     std::uint32_t mask = 0;
-    if ((global & motionMask) && isGlobalMotionWanted() && !m_motionPaused)
+    const bool motion = ((global & motionMask) && isGlobalMotionWanted()) || m_followingWanted;
+    if (motion && !m_motionPaused)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     if (global & buttonMask)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
@@ -211,15 +212,39 @@ void X11EventMonitor::refreshModifierKeycodes()
     xcb_key_symbols_free(symbols);
 }
 
-QPointF X11EventMonitor::queryPointer(std::uint16_t *buttonMask) const
+void X11EventMonitor::setFollower(Follower follower)
+{
+    m_follower = std::move(follower);
+    if (!m_follower)
+        setFollowingWanted(false);
+}
+
+void X11EventMonitor::setFollowingWanted(bool wanted)
+{
+    wanted = wanted && m_follower;
+    if (wanted == m_followingWanted)
+        return;
+    m_followingWanted = wanted;
+    selectRawEvents();
+    xcb_flush(m_connection);
+}
+
+bool X11EventMonitor::isMotionWanted() const
+{
+    return isGlobalMotionWanted() || m_followingWanted;
+}
+
+QPointF X11EventMonitor::queryPointer(std::uint16_t *state, QPoint *rootPixel) const
 {
     ++m_counters.pointerQueries;
     xcb_query_pointer_reply_t *reply
         = xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
     if (!reply)
         return m_lastLocation;
-    if (buttonMask)
-        *buttonMask = reply->mask;
+    if (state)
+        *state = reply->mask;
+    if (rootPixel)
+        *rootPixel = QPoint(reply->root_x, reply->root_y);
     m_lastLocation = m_toGlobal(QPoint(reply->root_x, reply->root_y));
     std::free(reply);
     return m_lastLocation;
@@ -287,9 +312,10 @@ void X11EventMonitor::flushMotion()
     if (!m_pendingMotion)
         return;
     m_pendingMotion = false;
-    std::uint16_t buttons = 0;
-    const QPointF location = queryPointer(&buttons);
-    dispatchMove(location, buttons);
+    std::uint16_t state = 0;
+    QPoint rootPixel;
+    const QPointF location = queryPointer(&state, &rootPixel);
+    dispatchMove(location, rootPixel, state);
     // While the pointer keeps moving, raw motion is switched off and the pointer is polled once
     // per display frame: one wakeup per frame instead of one per event.
     if (!m_motionPaused) {
@@ -307,13 +333,14 @@ void X11EventMonitor::frameTick()
     processPendingEvents();
     if (m_counters.motionDispatches != handled || !m_motionPaused)
         return;
-    if (isGlobalMotionWanted()) {
-        std::uint16_t buttons = 0;
-        const QPointF location = queryPointer(&buttons);
+    if (isMotionWanted()) {
+        std::uint16_t state = 0;
+        QPoint rootPixel;
+        const QPointF location = queryPointer(&state, &rootPixel);
         // Events read off the socket while waiting for the reply would wake nobody.
         processPendingEvents();
         if (location != m_lastMoveLocation) {
-            dispatchMove(location, buttons);
+            dispatchMove(location, rootPixel, state);
             m_frameTimer->start();
             return;
         }
@@ -324,8 +351,19 @@ void X11EventMonitor::frameTick()
     xcb_flush(m_connection);
 }
 
-void X11EventMonitor::dispatchMove(QPointF location, std::uint16_t buttons)
+void X11EventMonitor::dispatchMove(QPointF location, QPoint rootPixel, std::uint16_t state)
 {
+    m_lastMoveLocation = location;
+    ++m_counters.motionDispatches;
+    if (m_followingWanted) {
+        // What the follower's handlers ask of mouseLocation() is this place, without a query.
+        m_dispatching = true;
+        const bool taken = m_follower({rootPixel, state, m_pendingMotionTime});
+        m_dispatching = false;
+        if (taken || !isGlobalMotionWanted())
+            return;
+    }
+    const std::uint16_t buttons = state;
     InputEvent event;
     event.location = location;
     event.type = (buttons & kButton1Mask) ? EventType::LeftMouseDragged
@@ -334,8 +372,6 @@ void X11EventMonitor::dispatchMove(QPointF location, std::uint16_t buttons)
                                           : EventType::MouseMoved;
     event.modifierFlags = m_lastFlags;
     event.timestamp = m_pendingMotionTime / 1000.0;
-    m_lastMoveLocation = event.location;
-    ++m_counters.motionDispatches;
     dispatch(event, false);
 }
 

@@ -48,6 +48,21 @@ public:
     // Reads and dispatches whatever the server has sent (the socket notifier calls it).
     void processPendingEvents();
 
+    // Pointer motion over the program's own windows. While following is wanted, the pointer is
+    // read at frame rate whether or not global motion is, and each frame's place goes to the
+    // follower before any monitor. A place the follower takes is a move in one of our windows:
+    // the toolkit's own move reaches local monitors, so global ones do not see it again.
+    struct FollowedMove
+    {
+        QPoint rootPixel;
+        std::uint16_t state = 0; // buttons and modifiers, as the server reports them
+        std::uint32_t serverTime = 0;
+    };
+    using Follower = std::function<bool(const FollowedMove &)>;
+    void setFollower(Follower follower);
+    void setFollowingWanted(bool wanted);
+    bool isFollowingWanted() const { return m_followingWanted; }
+
 protected:
     void selectionChanged() override;
 
@@ -58,10 +73,11 @@ private:
     void selectRawEvents();
     void refreshModifierKeycodes();
     void refreshModifierMap();
-    QPointF queryPointer(std::uint16_t *buttonMask) const;
+    QPointF queryPointer(std::uint16_t *state, QPoint *rootPixel = nullptr) const;
+    bool isMotionWanted() const;
     void flushMotion();
     void frameTick();
-    void dispatchMove(QPointF location, std::uint16_t buttons);
+    void dispatchMove(QPointF location, QPoint rootPixel, std::uint16_t state);
     void handleButton(bool press, std::uint32_t detail, std::uint32_t serverTime);
     void handleModifierState(std::uint8_t mods, std::uint8_t lockedMods, std::uint32_t serverTime);
     void dispatch(const InputEvent &event, bool toLocal);
@@ -81,6 +97,8 @@ private:
     // Which of Mod1…Mod5 are Alt and Super here, as the hot-key grabs read them.
     x11::ModifierMasks m_modifierMasks;
 
+    Follower m_follower;
+    bool m_followingWanted = false;
     bool m_pendingMotion = false;
     bool m_motionPaused = false;
     QPointF m_lastMoveLocation;

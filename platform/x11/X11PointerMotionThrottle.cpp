@@ -1,11 +1,15 @@
 #include "platform/x11/X11PointerMotionThrottle.h"
 
+#include "platform/x11/X11EventMonitor.h"
+
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -23,7 +27,8 @@ constexpr std::uint16_t kButtonMasks = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | X
 
 } // namespace
 
-X11PointerMotionThrottle::X11PointerMotionThrottle(QObject *parent) : QObject(parent)
+X11PointerMotionThrottle::X11PointerMotionThrottle(X11EventMonitor *monitor, QObject *parent)
+    : QObject(parent)
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
@@ -34,6 +39,12 @@ X11PointerMotionThrottle::X11PointerMotionThrottle(QObject *parent) : QObject(pa
         return;
     m_connection = x11->connection();
     m_xiOpcode = xinput->major_opcode;
+    m_monitor = monitor;
+    if (m_monitor) {
+        m_monitor->setFollower([this](const X11EventMonitor::FollowedMove &move) {
+            return follow(move.rootPixel, move.state, move.serverTime);
+        });
+    }
     m_modifierMasks = readModifierMasks(m_connection);
 
     m_frameTimer = new QTimer(this);
@@ -53,15 +64,25 @@ X11PointerMotionThrottle::~X11PointerMotionThrottle()
 {
     if (m_question)
         xcb_discard_reply(m_connection, m_question);
+    if (m_monitor)
+        m_monitor->setFollower({});
     if (m_connection && qGuiApp)
         qGuiApp->removeNativeEventFilter(this);
 }
 
-bool X11PointerMotionThrottle::isOurWindow(std::uint32_t window) const
+QWindow *X11PointerMotionThrottle::ourWindow(std::uint32_t window)
 {
     const auto windows = QGuiApplication::allWindows();
-    return std::any_of(windows.begin(), windows.end(),
+    const auto it = std::find_if(windows.begin(), windows.end(),
         [window](QWindow *w) { return w->handle() && std::uint32_t(w->winId()) == window; });
+    return it == windows.end() ? nullptr : *it;
+}
+
+void X11PointerMotionThrottle::setInside(bool inside)
+{
+    m_inside = inside;
+    if (m_monitor)
+        m_monitor->setFollowingWanted(inside);
 }
 
 void X11PointerMotionThrottle::throttle(std::uint32_t window)
@@ -86,6 +107,10 @@ void X11PointerMotionThrottle::throttle(std::uint32_t window)
     std::uint32_t mask = attributes->your_event_mask;
     std::free(attributes);
     if (mask & (XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_MOTION)) {
+        // The monitor brings hover: only drags need motion of the window's own.
+        if (m_monitor && (mask & XCB_EVENT_MASK_POINTER_MOTION))
+            mask = (mask & ~std::uint32_t(XCB_EVENT_MASK_POINTER_MOTION))
+                | XCB_EVENT_MASK_BUTTON_MOTION;
         mask |= XCB_EVENT_MASK_POINTER_MOTION_HINT;
         xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
     }
@@ -101,7 +126,7 @@ bool X11PointerMotionThrottle::nativeEventFilter(
     const std::uint8_t type = event->response_type & 0x7f;
     if (type == XCB_MAP_NOTIFY) {
         const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
-        if (map->event == map->window && isOurWindow(map->window))
+        if (map->event == map->window && ourWindow(map->window))
             throttle(map->window);
     } else if (type == XCB_GE_GENERIC) {
         const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
@@ -111,10 +136,12 @@ bool X11PointerMotionThrottle::nativeEventFilter(
         const auto *crossing = reinterpret_cast<const xcb_input_enter_event_t *>(event);
         if (generic->event_type == XCB_INPUT_ENTER) {
             m_window = crossing->event;
-            m_inside = true;
+            // Qt takes the crossing's place as its first position in the window.
+            m_lastRoot = QPoint(crossing->root_x >> 16, crossing->root_y >> 16);
+            setInside(true);
         } else if (crossing->event == m_window
             && crossing->detail != XCB_INPUT_NOTIFY_DETAIL_INFERIOR) {
-            m_inside = false;
+            setInside(false);
         }
     } else if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
         const auto *button = reinterpret_cast<const xcb_button_press_event_t *>(event);
@@ -127,7 +154,7 @@ bool X11PointerMotionThrottle::nativeEventFilter(
         const auto *unmap = reinterpret_cast<const xcb_unmap_notify_event_t *>(event);
         if (unmap->window == m_window) {
             m_window = 0;
-            m_inside = false;
+            setInside(false);
         }
     } else if (type == XCB_MOTION_NOTIFY) {
         const auto *motion = reinterpret_cast<const xcb_motion_notify_event_t *>(event);
@@ -145,26 +172,56 @@ bool X11PointerMotionThrottle::nativeEventFilter(
     return false;
 }
 
+Qt::KeyboardModifiers X11PointerMotionThrottle::modifiers(std::uint16_t state) const
+{
+    Qt::KeyboardModifiers modifiers;
+    if (state & XCB_MOD_MASK_SHIFT)
+        modifiers |= Qt::ShiftModifier;
+    if (state & XCB_MOD_MASK_CONTROL)
+        modifiers |= Qt::ControlModifier;
+    if (state & m_modifierMasks.alt)
+        modifiers |= Qt::AltModifier;
+    if (state & m_modifierMasks.super)
+        modifiers |= Qt::MetaModifier;
+    return modifiers;
+}
+
+bool X11PointerMotionThrottle::follow(
+    QPoint rootPixel, std::uint16_t state, std::uint32_t serverTime)
+{
+    // A held button means a drag, which the window's grab brings as core motion.
+    if (!m_inside || (state & kButtonMasks))
+        return false;
+    QWindow *window = ourWindow(m_window);
+    // A native child's place is its parent's business: the top level finds the widget under it.
+    while (window && window->parent())
+        window = window->parent();
+    if (!window || !window->handle())
+        return false;
+    // Positions go in as the server's pixels, as the toolkit's own X11 code hands them over.
+    const QRect native = window->handle()->geometry();
+    if (!native.contains(rootPixel))
+        return false; // the leave is on its way
+    if (rootPixel != m_lastRoot) {
+        m_lastRoot = rootPixel;
+        ++m_counters.follows;
+        // Crossings Qt has read but not yet handled go first, so the move lands after them.
+        if (QWindowSystemInterface::windowSystemEventsQueued())
+            QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, ulong(serverTime), QPointF(rootPixel - native.topLeft()), QPointF(rootPixel),
+            Qt::NoButton, Qt::NoButton, QEvent::MouseMove, modifiers(state));
+    }
+    return true;
+}
+
 bool X11PointerMotionThrottle::wheel(const void *buttonEvent)
 {
     const auto *button = static_cast<const xcb_button_press_event_t *>(buttonEvent);
-    QWindow *target = nullptr;
-    const auto windows = QGuiApplication::allWindows();
-    for (QWindow *w : windows) {
-        if (w->handle() && std::uint32_t(w->winId()) == button->event)
-            target = w;
-    }
+    QWindow *target = ourWindow(button->event);
     if (!target)
         return false;
-    Qt::KeyboardModifiers modifiers;
-    if (button->state & XCB_MOD_MASK_SHIFT)
-        modifiers |= Qt::ShiftModifier;
-    if (button->state & XCB_MOD_MASK_CONTROL)
-        modifiers |= Qt::ControlModifier;
-    if (button->state & m_modifierMasks.alt)
-        modifiers |= Qt::AltModifier;
-    if (button->state & m_modifierMasks.super)
-        modifiers |= Qt::MetaModifier;
+    const Qt::KeyboardModifiers modifiers = this->modifiers(button->state);
     Qt::MouseButtons buttons;
     if (button->state & XCB_BUTTON_MASK_1)
         buttons |= Qt::LeftButton;

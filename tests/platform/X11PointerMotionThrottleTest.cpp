@@ -1,9 +1,11 @@
 #include "platform/x11/X11PointerMotionThrottle.h"
 
+#include "platform/x11/X11EventMonitor.h"
 #include "tests/support/XTestInput.h"
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,9 +21,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
+using platform::X11EventMonitor;
 using platform::x11::X11PointerMotionThrottle;
 using testsupport::waitUntil;
 using testsupport::XTestInput;
@@ -85,14 +89,34 @@ xcb_connection_t *qtConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// Every case runs twice: with the event monitor, whose frame ticks bring hover, and without
+// one, when hover takes motion hints like drags do.
+class ThrottleTest : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam()) {
+            monitor = X11EventMonitor::create();
+            ASSERT_TRUE(monitor);
+        }
+    }
+    std::unique_ptr<X11EventMonitor> monitor;
+};
+
+INSTANTIATE_TEST_SUITE_P(X11PointerMotionThrottle, ThrottleTest, testing::Bool(),
+    [](const testing::TestParamInfo<bool> &info) {
+        return info.param ? "WithMonitor" : "HintsOnly";
+    });
+
 } // namespace
 
-TEST(X11PointerMotionThrottle, WindowsTakeMotionHintsInsteadOfEveryMotionEvent)
+TEST_P(ThrottleTest, WindowsTakeMotionHintsInsteadOfEveryMotionEvent)
 {
     ASSERT_TRUE(qtConnection());
     Window early; // mapped before the throttle exists
     ASSERT_TRUE(early.show());
-    X11PointerMotionThrottle throttle;
+    X11PointerMotionThrottle throttle(monitor.get());
     ASSERT_TRUE(throttle.isActive());
     Window late; // mapped after
     ASSERT_TRUE(late.show());
@@ -100,14 +124,17 @@ TEST(X11PointerMotionThrottle, WindowsTakeMotionHintsInsteadOfEveryMotionEvent)
     xcb_connection_t *c = qtConnection();
     for (Window *w : {&early, &late}) {
         const auto id = xcb_window_t(w->top.winId());
+        std::uint32_t mask = 0;
         ASSERT_TRUE(waitUntil([&] {
             auto *attributes
                 = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
-            const bool hinted
-                = attributes && (attributes->your_event_mask & XCB_EVENT_MASK_POINTER_MOTION_HINT);
+            mask = attributes ? attributes->your_event_mask : 0;
             std::free(attributes);
-            return hinted;
+            return (mask & XCB_EVENT_MASK_POINTER_MOTION_HINT) != 0;
         }));
+        EXPECT_TRUE(mask & XCB_EVENT_MASK_BUTTON_MOTION);
+        // With the monitor, a window wants motion only while a button is held.
+        EXPECT_EQ((mask & XCB_EVENT_MASK_POINTER_MOTION) != 0, !monitor);
         auto *selected = xcb_input_xi_get_selected_events_reply(
             c, xcb_input_xi_get_selected_events(c, id), nullptr);
         ASSERT_TRUE(selected);
@@ -122,11 +149,11 @@ TEST(X11PointerMotionThrottle, WindowsTakeMotionHintsInsteadOfEveryMotionEvent)
     }
 }
 
-TEST(X11PointerMotionThrottle, HoverEndsWhereThePointerRests)
+TEST_P(ThrottleTest, HoverEndsWhereThePointerRests)
 {
     XTestInput input;
     ASSERT_TRUE(input.isConnected());
-    X11PointerMotionThrottle throttle;
+    X11PointerMotionThrottle throttle(monitor.get());
     Window w;
     ASSERT_TRUE(w.show());
 
@@ -146,7 +173,12 @@ TEST(X11PointerMotionThrottle, HoverEndsWhereThePointerRests)
     }
     EXPECT_EQ(w.left->leaves, 1);
     EXPECT_EQ(w.right->enters, 1);
-    EXPECT_GT(throttle.counters().hints, 0u);
+    if (monitor) {
+        EXPECT_GT(throttle.counters().follows, 0u);
+        EXPECT_EQ(throttle.counters().hints, 0u) << "hover asks the server nothing of its own";
+    } else {
+        EXPECT_GT(throttle.counters().hints, 0u);
+    }
 
     // Back out of the window: hover leaves and nothing is sent after the leave.
     input.moveTo({20, 20});
@@ -156,13 +188,15 @@ TEST(X11PointerMotionThrottle, HoverEndsWhereThePointerRests)
     input.moveTo({40, 25});
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(w.right->moves, movesAfterLeave);
+    if (monitor)
+        EXPECT_FALSE(monitor->isFollowingWanted()) << "moving elsewhere is no business of ours";
 }
 
-TEST(X11PointerMotionThrottle, DragsClicksAndWheelStillWork)
+TEST_P(ThrottleTest, DragsClicksAndWheelStillWork)
 {
     XTestInput input;
     ASSERT_TRUE(input.isConnected());
-    X11PointerMotionThrottle throttle;
+    X11PointerMotionThrottle throttle(monitor.get());
     Window w;
     ASSERT_TRUE(w.show());
 
@@ -219,4 +253,58 @@ TEST(X11PointerMotionThrottle, DragsClicksAndWheelStillWork)
     input.moveTo(area.viewport()->mapToGlobal(QPoint(50, 50)));
     input.click(5);
     EXPECT_TRUE(waitUntil([&] { return area.verticalScrollBar()->value() > 0; }));
+}
+
+// Hover that the monitor brings is the toolkit's own: cursors change at widget edges and tool
+// tips open at rest. Our windows' moves are local events, and global monitors see only the rest,
+// whether or not global motion is wanted.
+TEST(X11PointerMotionThrottle, MonitorMovesAreOurWindowsOwnEvents)
+{
+    XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+    auto monitor = X11EventMonitor::create();
+    ASSERT_TRUE(monitor);
+    std::vector<QPointF> global;
+    int local = 0;
+    monitor->addGlobalMonitor(platform::eventmask::kMouseMoved, nullptr,
+        [&](const platform::InputEvent &e) { global.push_back(e.location); });
+    monitor->addLocalMonitor(
+        platform::eventmask::kMouseMoved, nullptr, [&](const platform::InputEvent &) { ++local; });
+    X11PointerMotionThrottle throttle(monitor.get());
+    Window w;
+    w.right->setCursor(Qt::PointingHandCursor);
+    w.right->setToolTip(QStringLiteral("Right half"));
+    // No window manager activates the window here.
+    w.top.setAttribute(Qt::WA_AlwaysShowToolTips);
+    ASSERT_TRUE(w.show());
+
+    for (const bool globalMotion : {true, false}) {
+        SCOPED_TRACE(globalMotion ? "global motion wanted" : "global motion unwanted");
+        monitor->setGlobalMotionWanted(globalMotion);
+        input.moveTo(w.global(w.left, {30, 30}));
+        ASSERT_TRUE(waitUntil([&] { return w.left->underMouse(); }));
+        EXPECT_NE(w.top.windowHandle()->cursor().shape(), Qt::PointingHandCursor);
+        global.clear();
+        local = 0;
+        const QPoint onRight = w.global(w.right, {60, globalMotion ? 70 : 90});
+        input.moveTo(w.global(w.left, {120, 60}));
+        input.moveTo(onRight);
+        ASSERT_TRUE(waitUntil([&] { return w.right->lastGlobal == onRight; }));
+        EXPECT_EQ(w.top.windowHandle()->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_GT(local, 0);
+        EXPECT_TRUE(global.empty()) << "a move in our window is no other program's";
+        EXPECT_TRUE(waitUntil([] { return QToolTip::isVisible(); }));
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("Right half"));
+
+        input.moveTo({30, 30});
+        ASSERT_TRUE(waitUntil([&] { return w.right->leaves > 0 && !QToolTip::isVisible(); }));
+        global.clear();
+        input.moveTo({40, 35});
+        input.moveTo({50, 40});
+        if (globalMotion)
+            EXPECT_TRUE(waitUntil([&] { return !global.empty(); }));
+        else
+            EXPECT_FALSE(waitUntil([&] { return !global.empty(); }, 150));
+        w.right->leaves = 0;
+    }
 }
