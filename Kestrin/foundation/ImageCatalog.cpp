@@ -118,6 +118,11 @@ QPixmap CatalogImage::pixmap(
         return {};
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QSize pixels = (size * dpr).toSize().expandedTo(QSize(1, 1));
+    const std::optional<quint64> tintKey
+        = tint ? std::optional<quint64>(tint->rgba64()) : std::nullopt;
+    if (!m_rendered.pixmap.isNull() && m_rendered.pixels == pixels && m_rendered.ratio == dpr
+        && m_rendered.tint == tintKey)
+        return m_rendered.pixmap;
     // Views paint the same pictures on every repaint: render each file once per pixel size,
     // ratio and tint, not from disk each time.
     const QString key
@@ -129,8 +134,10 @@ QPixmap CatalogImage::pixmap(
               .arg(isTemplate() ? 1 : 0)
               .arg(tint ? QString::number(quint64(tint->rgba64()), 16) : QStringLiteral("none"));
     QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
+    if (QPixmapCache::find(key, &cached)) {
+        m_rendered = {pixels, dpr, tintKey, cached};
         return cached;
+    }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -164,6 +171,7 @@ QPixmap CatalogImage::pixmap(
     QPixmap result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(dpr);
     QPixmapCache::insert(key, result);
+    m_rendered = {pixels, dpr, tintKey, result};
     return result;
 }
 

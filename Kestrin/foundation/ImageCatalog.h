@@ -54,6 +54,16 @@ private:
     QString m_filePath;
     Kind m_kind = Kind::asset;
     bool m_decorative = false;
+    // The last picture handed out: a view asks for the same one on every repaint, and even the
+    // shared cache's key costs more to build than the copy.
+    struct Rendered
+    {
+        QSize pixels;
+        qreal ratio = 0;
+        std::optional<quint64> tint;
+        QPixmap pixmap;
+    };
+    mutable Rendered m_rendered;
 };
 
 // The library's catalogue of named images: symbols under stable names, custom symbols and

@@ -97,6 +97,17 @@ VisualEffectView::VisualEffectView(BlendingMode blendingMode, Material material,
       m_state(state.value_or(State::followsWindowActiveState)), m_depthStyle(depthStyle),
       m_depthLevel(depthLevel)
 {
+    updateOpaque();
+}
+
+bool VisualEffectView::isDark() const
+{
+    return m_forcedDark.value_or(m_inheritedDark.value_or(ColorAppearance::current().dark));
+}
+
+void VisualEffectView::updateOpaque()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, materialColor(m_material, isDark()).alpha() == 255);
 }
 
 void VisualEffectView::setMaterial(Material material)
@@ -104,6 +115,7 @@ void VisualEffectView::setMaterial(Material material)
     if (m_material == material)
         return;
     m_material = material;
+    updateOpaque();
     update();
 }
 
@@ -121,13 +133,16 @@ void VisualEffectView::setInheritedDark(std::optional<bool> dark)
     if (m_inheritedDark == dark)
         return;
     m_inheritedDark = dark;
+    updateOpaque();
     update();
 }
 
 void VisualEffectView::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ThemeChange)
+    if (event->type() == QEvent::ThemeChange) {
+        updateOpaque();
         update();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -144,9 +159,14 @@ QColor VisualEffectView::backgroundColor(bool dark) const
 void VisualEffectView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const bool dark
-        = m_forcedDark.value_or(m_inheritedDark.value_or(ColorAppearance::current().dark));
-    painter.fillRect(rect(), materialColor(m_material, dark));
+    const bool dark = isDark();
+    const QColor material = materialColor(m_material, dark);
+    if (material.alpha() == 255) {
+        // The tint blended over an opaque material once: one fill instead of two.
+        painter.fillRect(rect(), backgroundColor(dark));
+        return;
+    }
+    painter.fillRect(rect(), material);
     painter.fillRect(rect(), tint());
 }
 

@@ -107,6 +107,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    bool isDark() const;
+    // An opaque material hides whatever lies under the view, so the toolkit need not paint it.
+    void updateOpaque();
     const BlendingMode m_blendingMode;
     Material m_material;
     const std::optional<bool> m_forcedDark;

@@ -7,6 +7,7 @@
 #include "engine/src/Model.h"
 
 #include "Kestrin/foundation/ImageCatalog.h"
+#include "Kestrin/foundation/LibraryResources.h"
 #include "Kestrin/foundation/UserInterfaceIdentifiers.h"
 #include "Kestrin/windows/ViewEnvironment.h"
 #include "platform/Animation.h"
@@ -380,17 +381,42 @@ void SettingsPreviewCanvasView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+QPixmap SettingsPreviewCanvasView::backdrop(const kestrin::ViewEnvironment &environment) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const QColor colour
+        = kestrin::DynamicColor::named(QStringLiteral("settingsPreviewCanvasBackground"))
+              .resolve(environment.appearance());
+    const bool decorated
+        = SettingsPreviewCanvasBackground::drawsDecoration(environment.colorSchemeContrast);
+    const int resources = kestrin::libraryResourcesGeneration();
+    Backdrop &b = m_backdrop;
+    if (!b.pixmap.isNull() && b.pixels == pixels && b.ratio == ratio
+        && b.colour == colour.rgba64() && b.decorated == decorated && b.resources == resources)
+        return b.pixmap;
+    QPixmap pixmap(pixels.expandedTo(QSize(1, 1)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF bounds(QPointF(0, 0), QSizeF(size()));
+        p.fillRect(bounds, colour);
+        SettingsPreviewCanvasBackground {bounds.width(), kHeight}.paint(p, bounds, environment);
+    }
+    b = {pixels, ratio, colour.rgba64(), decorated, resources, pixmap};
+    return pixmap;
+}
+
 void SettingsPreviewCanvasView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds = rect();
-    const kestrin::ViewEnvironment environment = kestrin::ViewEnvironment::current();
-    p.fillRect(bounds,
-        kestrin::DynamicColor::named(QStringLiteral("settingsPreviewCanvasBackground"))
-            .resolve(environment.appearance()));
-    SettingsPreviewCanvasBackground {bounds.width(), kHeight}.paint(p, bounds, environment);
+    p.drawPixmap(0, 0, backdrop(kestrin::ViewEnvironment::current()));
 
     const QPointF centre = bounds.center() + QPointF(m_offset->value(), kVerticalShift);
     if (m_demoType == DemoType::magnifyDemo && !m_magnifying) {

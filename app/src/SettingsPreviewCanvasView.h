@@ -4,8 +4,10 @@
 #include "engine/src/CursorSettings.h"
 #include "platform/Logger.h"
 #include "platform/Scheduler.h"
+#include "Kestrin/windows/ViewEnvironment.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -147,6 +149,7 @@ private:
     void updateLens();
     void badgeAction();
     bool captureAllowed() const;
+    QPixmap backdrop(const kestrin::ViewEnvironment &environment) const;
 
     DemoType m_demoType;
     SettingsEnvironment m_env;
@@ -166,6 +169,18 @@ private:
     QImage m_demoLensImage;
     // Whether the demonstration image lies on screen under the resting highlight.
     bool m_demoImageOnScreen = false;
+    // The canvas colour, depth and dots change with the size and the desktop only: drawn once,
+    // then copied under every frame of the demonstration.
+    struct Backdrop
+    {
+        QSize pixels;
+        qreal ratio = 0;
+        quint64 colour = 0;
+        bool decorated = false;
+        int resources = -1;
+        QPixmap pixmap;
+    };
+    mutable Backdrop m_backdrop;
 
     SettingsPreviewCanvasBackground *m_background = nullptr;
     QWidget *m_demo = nullptr; // the group that moves sideways

@@ -46,7 +46,7 @@ public:
     bool isActive() const { return m_connection != nullptr; }
 
     // Switches a window Qt made (already mapped ones are found at construction, later ones when
-    // they map).
+    // they map), and has the server keep its picture while other windows pass over it.
     void throttle(std::uint32_t window);
 
     struct Counters

@@ -308,3 +308,54 @@ TEST(X11PointerMotionThrottle, MonitorMovesAreOurWindowsOwnEvents)
         w.right->leaves = 0;
     }
 }
+
+// The highlight passes over our windows every frame. Our windows keep their picture on the
+// server, so one passing over them asks them to repaint nothing: no expose reaches them.
+TEST(X11PointerMotionThrottle, WindowsPassedOverAreNotExposed)
+{
+    XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+    X11PointerMotionThrottle throttle;
+    ASSERT_TRUE(throttle.isActive());
+    Window w;
+    ASSERT_TRUE(w.show());
+    const auto ours = xcb_window_t(w.top.winId());
+
+    struct ExposeCounter final : QAbstractNativeEventFilter
+    {
+        xcb_window_t window = 0;
+        int exposes = 0;
+        bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+        {
+            const auto *event = static_cast<const xcb_generic_event_t *>(message);
+            if (type == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_EXPOSE
+                && reinterpret_cast<const xcb_expose_event_t *>(event)->window == window)
+                ++exposes;
+            return false;
+        }
+    } counter;
+    counter.window = ours;
+    qGuiApp->installNativeEventFilter(&counter);
+    waitUntil([] { return false; }, 100);
+    counter.exposes = 0;
+
+    // Another client's small override-redirect window, mapped over ours and moved across it.
+    xcb_connection_t *other = input.connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t passer = xcb_generate_id(other);
+    const std::uint32_t values[] = {screen->white_pixel, 1};
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, passer, screen->root, 120, 120, 60, 60, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+        XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(other, passer);
+    for (int x = 120; x <= 400; x += 20) {
+        const std::uint32_t place[] = {std::uint32_t(x), std::uint32_t(120 + x / 4)};
+        xcb_configure_window(other, passer, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        input.sync();
+    }
+    xcb_destroy_window(other, passer);
+    input.sync();
+    waitUntil([] { return false; }, 150);
+    qGuiApp->removeNativeEventFilter(&counter);
+    EXPECT_EQ(counter.exposes, 0);
+}
