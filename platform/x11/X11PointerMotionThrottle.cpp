@@ -100,9 +100,14 @@ void X11PointerMotionThrottle::throttle(std::uint32_t window)
         {{XCB_INPUT_DEVICE_ALL, 1}, 0}};
     xcb_input_xi_select_events(m_connection, window, 2, &masks[0].head);
     // The highlight passes over our windows every frame it follows the pointer there. Kept on
-    // the server, their picture comes back by itself: no expose, no flush of ours.
-    const std::uint32_t backingStore = XCB_BACKING_STORE_WHEN_MAPPED;
-    xcb_change_window_attributes(m_connection, window, XCB_CW_BACKING_STORE, &backingStore);
+    // the server, their picture comes back by itself: no expose, no flush of ours. Only framed
+    // windows: the overlay itself moves every frame, and menus and tips are brief.
+    const QWindow *ours = ourWindow(window);
+    if (ours && (ours->type() == Qt::Window || ours->type() == Qt::Dialog)
+        && !(ours->flags() & Qt::X11BypassWindowManagerHint)) {
+        const std::uint32_t backingStore = XCB_BACKING_STORE_WHEN_MAPPED;
+        xcb_change_window_attributes(m_connection, window, XCB_CW_BACKING_STORE, &backingStore);
+    }
 
     auto *attributes = xcb_get_window_attributes_reply(
         m_connection, xcb_get_window_attributes(m_connection, window), nullptr);

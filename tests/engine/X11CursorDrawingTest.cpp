@@ -4,6 +4,7 @@
 
 #include "platform/Animation.h"
 #include "platform/desktop/OverlayWindow.h"
+#include "platform/desktop/PointerMotionThrottle.h"
 #include "platform/desktop/ScreenCapture.h"
 #include "platform/desktop/Screens.h"
 #include "platform/x11/X11EventMonitor.h"
@@ -55,6 +56,8 @@ protected:
         m_monitor = platform::X11EventMonitor::create(
             [screens](QPoint p) { return screens->pointFromPixel(p); });
         ASSERT_TRUE(m_monitor);
+        // As in the program: our windows' pointer handling is tuned before the overlay exists.
+        m_throttle = platform::makePointerMotionThrottle(m_monitor.get());
         m_overlay = platform::createOverlayWindow(m_screens.get(), &rig.time);
         m_capture = platform::ScreenCapture::create();
         ASSERT_TRUE(m_capture->preflightAccess());
@@ -79,6 +82,7 @@ protected:
         rig.model.reset();
         m_content.reset();
         m_overlay.reset();
+        m_throttle.reset();
         for (std::uint32_t w : m_windows)
             xcb_destroy_window(m_x, w);
         if (m_x)
@@ -204,6 +208,7 @@ protected:
     std::unique_ptr<testsupport::ScopedProcess> m_compositor;
     std::unique_ptr<platform::Screens> m_screens;
     std::unique_ptr<platform::X11EventMonitor> m_monitor;
+    std::unique_ptr<QObject> m_throttle;
     std::unique_ptr<platform::OverlayWindow> m_overlay;
     std::unique_ptr<platform::ScreenCapture> m_capture;
     std::unique_ptr<CursorWindowView> m_content;
