@@ -117,8 +117,8 @@ TEST(GridItemCoordinator, ResizeEndKeepsAHalfStepCentreUntilTheNextMove)
     EXPECT_EQ(c.frame(), GridItemFrame(110, 120, QPointF(0, 10)));
 }
 
-// The layout of the pieces for the Part's cases: handles only where the item can resize, and
-// the move layer only while editing and not resizing.
+// The layout of the pieces for each combination of resizable axes, editing and resizing: handles
+// only where the item can resize, and the move layer only while editing and not resizing.
 TEST(GridItemDragAndResize, LayoutHasHandlesOnlyWhereTheBoundsAllowAndTheMoveLayerWhenEditing)
 {
     const auto l = [](bool horizontal, bool vertical, bool resizable, bool editing, bool resizing) {

@@ -199,7 +199,11 @@ TEST(MacGridItemCaption, LookBySelectionHoverActivationAndScheme)
             EXPECT_EQ(l.selectionShadowRadius, c.fillShadowRadius);
         }
         EXPECT_EQ(l.font.weight(), c.scheme == ColorScheme::light ? QFont::DemiBold : QFont::Bold);
-        EXPECT_TRUE(QFontInfo(l.font).fixedPitch());
+        // Equal advances for narrow and wide glyphs: fontconfig leaves some monospaced faces
+        // without a spacing attribute, so QFontInfo::fixedPitch() says nothing reliable.
+        const QFontMetricsF metrics(l.font);
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")),
+            metrics.horizontalAdvance(QStringLiteral("MMMM")));
     }
     ColorAppearance::installDefaults(nullptr);
     EXPECT_EQ(MacGridItemCaption(std::nullopt, 6).caption(), QStringLiteral("unkown"));
