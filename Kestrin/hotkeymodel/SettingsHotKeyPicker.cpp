@@ -7,13 +7,18 @@
 #include "Kestrin/hotkeymodel/HotKeyHelperModel.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kestrin {
 
@@ -165,6 +170,7 @@ SettingsHotKeyPicker::SettingsHotKeyPicker(HotKeyHelperModel &model, QWidget *pa
     m_description->setTextFormat(Qt::RichText);
     m_description->setWordWrap(true);
     m_description->setContentsMargins(0, 6, 0, 0);
+    m_description->installEventFilter(this);
     column->addWidget(m_description);
 
     connect(&m_model, &HotKeyHelperModel::shiftKeyChanged, this, [this] { refresh(); });
@@ -229,14 +235,39 @@ void SettingsHotKeyPicker::refresh()
     if (const auto hotKey = displayedHotKey(m_model)) {
         m_description->setText(QStringLiteral("<b>%1</b> %2")
                                    .arg(hotKey->toHtmlEscaped(), m_activeSuffix.toHtmlEscaped()));
-        m_description->setMaximumHeight(QWidget::maximumHeight());
-        m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() * 2 + 6);
     } else {
         m_description->setText(m_inactiveDescription.toHtmlEscaped());
-        m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() + 6);
     }
     m_description->setToolTip(text);
+    fitDescription();
     m_refreshing = false;
+}
+
+void SettingsHotKeyPicker::fitDescription()
+{
+    // The limit is measured the way the label lays its rich text out: a bold line is taller
+    // than the font's line spacing says.
+    QTextDocument lines;
+    lines.setDocumentMargin(0);
+    lines.setDefaultFont(m_description->font());
+    lines.setHtml(displayedHotKey(m_model) ? QStringLiteral("<b>Ag</b> Ag<br><b>Ag</b> Ag")
+                                           : QStringLiteral("Ag"));
+    const int limit = int(std::ceil(lines.size().height())) + 6;
+    // A wrapped label's size hint is one line at a width of its own choosing: without a
+    // minimum for the width it really has, the form lays it out one line high and cuts it.
+    const int width = m_description->width() > 0 ? m_description->width() : this->width();
+    const int wanted = width > 0 ? m_description->heightForWidth(width) : -1;
+    const int height = std::clamp(wanted, 0, limit);
+    m_description->setMaximumHeight(limit);
+    if (m_description->minimumHeight() != height)
+        m_description->setMinimumHeight(height);
+}
+
+bool SettingsHotKeyPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_description && event->type() == QEvent::Resize)
+        fitDescription();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kestrin

@@ -38,8 +38,14 @@ public:
     // control, option, command ("Shift+Super+M"); empty while no modifier is set.
     static std::optional<QString> displayedHotKey(const HotKeyHelperModel &model);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
+    // The description's height follows its wrapped text at the width it was given, within its
+    // line limit.
+    void fitDescription();
 
     HotKeyHelperModel &m_model;
     QString m_activeSuffix;

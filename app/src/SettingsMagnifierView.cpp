@@ -295,7 +295,7 @@ void SettingsMagnifierView::showKeyPopover(std::size_t index)
     message->setPalette(palette);
     auto *popover = new PopoverWindow(PopoverWindow::Behavior::transient, message, this);
     m_keyPopovers[index] = popover;
-    popover->showBelow(m_caps[index]);
+    popover->showAt(m_caps[index]);
 }
 
 void SettingsMagnifierView::closeKeyPopover(std::size_t index)
@@ -364,7 +364,7 @@ void SettingsMagnifierView::presentTutorial(bool presents)
         if (m_env.controller && m_env.controller->presentsTutorialPopover())
             m_env.controller->setPresentsTutorialPopover(false);
     });
-    m_tutorial->showBelow(m_help);
+    m_tutorial->showAt(m_help);
 }
 
 void SettingsMagnifierView::showEvent(QShowEvent *event)

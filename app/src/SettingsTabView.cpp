@@ -5,6 +5,7 @@
 
 #include "Kestrin/foundation/Geometry.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -52,7 +53,21 @@ void SettingsTabView::finishForm()
     if (m_form)
         m_form->setAutoFillBackground(false);
     layout->addWidget(m_scroll);
+    if (m_form)
+        m_form->installEventFilter(this);
     updateScrollHeight();
+}
+
+bool SettingsTabView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The form's layout is redone after a child's size limits change: the scroll area follows.
+    if (watched == m_form && event->type() == QEvent::LayoutRequest) {
+        const int before = m_scroll->maximumHeight();
+        updateScrollHeight();
+        if (m_scroll->maximumHeight() != before)
+            emit heightHintChanged();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SettingsTabView::setAvailableWindowSpace(const QRectF &rect)

@@ -40,7 +40,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+signals:
+    // The tab's height changed because its form grew or shrank (a hint wrapped to more lines).
+    void heightHintChanged();
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Subclasses call this once their form is complete.
     void finishForm();
     void updateScrollHeight();

@@ -83,11 +83,23 @@ SettingsView::SettingsView(const SettingsEnvironment &environment, QWidget *pare
     m_stack->addWidget(m_appearance);
     m_stack->addWidget(m_magnifier);
     m_stack->addWidget(m_behavior);
+    for (SettingsTabView *page :
+        {static_cast<SettingsTabView *>(m_appearance), static_cast<SettingsTabView *>(m_magnifier),
+            static_cast<SettingsTabView *>(m_behavior)}) {
+        connect(page, &SettingsTabView::heightHintChanged, this, [this, page] {
+            if (page == currentTab())
+                fitToCurrentTab();
+        });
+    }
     layout->addWidget(m_stack);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setFixedWidth(kWidth);
-    connect(m_buttons, &QButtonGroup::idClicked, this, [this](int id) {
+    // The checked state, not the click: an assistive tool's action toggles the button without
+    // clicking it, and the keyboard and the mouse end in the same state.
+    connect(m_buttons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (!checked)
+            return;
         if (const auto tab = primaryTabFromRaw(id); tab && m_env.controller)
             m_env.controller->setSelectedTab(*tab);
     });
@@ -194,9 +206,10 @@ void SettingsView::setAvailableWindowSpaceOnScreen(const QRectF &rect)
     // chrome (menu bar, tab bar, the window manager's frame) is taller than the chrome that
     // constant stands for, so the difference comes off the usable height; otherwise a tall form
     // pushes the window past the bottom of the screen.
+    m_decorationUsed = decorationHeight();
     QRectF available = rect;
     if (SettingsTabView *page = currentTab(); page && page->scrollArea()) {
-        const double decoration = std::max(0, frameGeometry().height() - geometry().height());
+        const int decoration = m_decorationUsed;
         const double aroundPage = std::max(0, sizeHint().height() - m_stack->height());
         const double aroundScroll
             = std::max(0, page->sizeHint().height() - page->scrollArea()->height());
@@ -211,10 +224,54 @@ void SettingsView::setAvailableWindowSpaceOnScreen(const QRectF &rect)
     fitToCurrentTab();
 }
 
+int SettingsView::decorationHeight() const
+{
+    return std::max(0, frameGeometry().height() - geometry().height());
+}
+
 void SettingsView::readScreen()
 {
     if (const QScreen *screen = this->screen())
         setAvailableWindowSpaceOnScreen(QRectF(screen->availableGeometry()));
+}
+
+void SettingsView::keepOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen || !isVisible())
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (area.contains(frame))
+        return;
+    // Shorter now that the frame is counted: slide it up (or down) just enough to be whole.
+    QPoint topLeft = frame.topLeft();
+    topLeft.setY(
+        qBound(area.top(), topLeft.y(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    topLeft.setX(
+        qBound(area.left(), topLeft.x(), std::max(area.left(), area.right() + 1 - frame.width())));
+    if (topLeft != frame.topLeft())
+        move(topLeft);
+}
+
+bool SettingsView::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        // The window manager frames a window after it is shown; its frame is known from the
+        // first configure or activation after that, and comes off the usable height.
+        if (isVisible() && decorationHeight() != m_decorationUsed) {
+            readScreen();
+            keepOnScreen();
+        }
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void SettingsView::present()

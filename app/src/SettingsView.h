@@ -49,6 +49,7 @@ public:
     void setAvailableWindowSpaceOnScreen(const QRectF &rect);
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -58,6 +59,9 @@ private:
     void refreshTabIcons();
     void fitToCurrentTab();
     void readScreen();
+    // The height the window manager's frame adds around the window (0 until it is framed).
+    int decorationHeight() const;
+    void keepOnScreen();
 
     SettingsEnvironment m_env;
     QStackedWidget *m_stack = nullptr;
@@ -67,6 +71,7 @@ private:
     SettingsMagnifierView *m_magnifier = nullptr;
     SettingsBehaviorView *m_behavior = nullptr;
     QRectF m_available = kInitialAvailableSpace;
+    int m_decorationUsed = 0;
 };
 
 } // namespace lumaro

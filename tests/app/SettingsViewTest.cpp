@@ -14,8 +14,11 @@
 #include "app/src/SettingsView.h"
 
 #include "Kestrin/foundation/Color.h"
+#include "Kestrin/hotkeymodel/HotKeyHelperModel.h"
 #include "Kestrin/hotkeymodel/SettingsHotKeyPicker.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -23,6 +26,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -80,6 +85,59 @@ TEST(SettingsView, ClickingATabButtonWritesTheSelection)
     EXPECT_EQ(view.currentTab(), view.behaviorView());
     EXPECT_TRUE(view.tabButton(PrimaryTabIdentifier::behavior)->isChecked());
     EXPECT_EQ(view.windowTitle(), CursorModel::settingsWindowTitle());
+}
+
+// A screen reader presses a tab through its accessible action, which toggles the button
+// without a click; the keyboard and setChecked do the same.
+TEST(SettingsView, ATabCheckedWithoutAClickShowsItsPage)
+{
+    SettingsTestRig rig;
+    SettingsView view(rig.environment());
+    QAccessibleInterface *magnifier
+        = QAccessible::queryAccessibleInterface(view.tabButton(PrimaryTabIdentifier::magnifier));
+    ASSERT_TRUE(magnifier && magnifier->actionInterface());
+    magnifier->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(rig.controller->selectedTab(), PrimaryTabIdentifier::magnifier);
+    EXPECT_EQ(view.currentTab(), view.magnifierView());
+
+    view.tabButton(PrimaryTabIdentifier::behavior)->setChecked(true);
+    EXPECT_EQ(rig.controller->selectedTab(), PrimaryTabIdentifier::behavior);
+    EXPECT_EQ(view.currentTab(), view.behaviorView());
+    EXPECT_FALSE(view.tabButton(PrimaryTabIdentifier::magnifier)->isChecked());
+}
+
+// The hot key's hint wraps to two lines once a shortcut is set: the hint gets both, and on a
+// small screen, where the form scrolls, both come into view at the end.
+TEST(SettingsView, TheHotKeyHintKeepsBothLinesOnAnyScreen)
+{
+    for (const QRectF &screen : {QRectF(0, 0, 1920, 1050), QRectF(0, 0, 1280, 770)}) {
+        SCOPED_TRACE(screen.height());
+        SettingsTestRig rig;
+        rig.controller->setSelectedTab(PrimaryTabIdentifier::behavior);
+        SettingsView view(rig.environment());
+        view.setAvailableWindowSpaceOnScreen(screen);
+        view.show();
+        QCoreApplication::processEvents();
+        kestrin::HotKeyHelperModel &hotKey = rig.model().hotKeyHelperModel();
+        hotKey.setControlKey(true);
+        hotKey.setCharacter(QStringLiteral("m"));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+
+        QLabel *hint = view.behaviorView()->hotKeyPicker()->descriptionLabel();
+        ASSERT_TRUE(hint->text().contains(QStringLiteral("Ctrl+M")));
+        const int lineSpacing = hint->fontMetrics().lineSpacing();
+        EXPECT_GT(hint->heightForWidth(hint->width()), lineSpacing + 6) << "one line only";
+        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+        EXPECT_LE(view.height(), int(screen.height()));
+
+        QScrollArea *scroll = view.behaviorView()->scrollArea();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        const QRect shown(hint->mapTo(scroll->viewport(), QPoint(0, 0)), hint->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+            << shown.y() << "+" << shown.height() << " in " << scroll->viewport()->height();
+    }
 }
 
 TEST(SettingsView, StaysFiveHundredFourteenWideOnEveryTabEachAsHighAsItNeeds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kestrin/controls/ControlEnvironment.h"
+#include "tests/support/ContactSheetFolder.h"
 
 #include <QDir>
 #include <QImage>
@@ -90,13 +91,7 @@ public:
         section(m_light, lightRows, false);
         section(m_dark, darkRows, true);
         p.end();
-        QString dir = qEnvironmentVariable("LUMARO_CONTACT_SHEET_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath() + QStringLiteral("/lumaro-contact-sheets");
-        QDir().mkpath(dir);
-        const QString path = dir + QLatin1Char('/') + m_fileName;
-        sheet.save(path);
-        return path;
+        return testsupport::saveContactSheet(sheet, m_fileName);
     }
 
 private:

@@ -1,6 +1,7 @@
 // A contact sheet of the display placement views, light and dark, written into the build folder
 // (contact-sheets/) for a person to look at.
 #include "DisplaysFixture.h"
+#include "tests/support/ContactSheetFolder.h"
 
 #include "Kestrin/displays/ScreenDeviceConfigList.h"
 #include "Kestrin/displays/ScreenDeviceConfigTile.h"
@@ -159,12 +160,10 @@ TEST_P(DisplaysContactSheet, RendersTheViewsForAPersonToLookAt)
     QApplication::processEvents();
     const QImage image = window.grab().toImage();
     ASSERT_FALSE(image.isNull());
-    const QString folder
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/../contact-sheets");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(image.save(folder
-        + (dark ? QStringLiteral("/displays-views-dark.png")
-                : QStringLiteral("/displays-views-light.png"))));
+    EXPECT_FALSE(testsupport::saveContactSheet(image,
+        dark ? QStringLiteral("displays-views-dark.png")
+             : QStringLiteral("displays-views-light.png"))
+                     .isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, DisplaysContactSheet, ::testing::Values(false, true),

@@ -12,6 +12,7 @@
 #include "platform/BuildInfo.h"
 #include "platform/UserDefaults.h"
 #include "platform/testing/VirtualTime.h"
+#include "tests/support/ContactSheetFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -200,12 +201,9 @@ TEST_P(GridContactSheet, RendersTheGridKitForAPersonToLookAt)
         }
     });
 
-    const QString folder
-        = QString::fromUtf8(platform::buildinfo::kBinaryDir) + QStringLiteral("/contact-sheets");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder
-        + (dark ? QStringLiteral("/grid-kit-dark.png") : QStringLiteral("/grid-kit-light.png"));
-    EXPECT_TRUE(sheet.image().save(file));
+    EXPECT_FALSE(testsupport::saveContactSheet(sheet.image(),
+        dark ? QStringLiteral("grid-kit-dark.png") : QStringLiteral("grid-kit-light.png"))
+                     .isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, GridContactSheet, ::testing::Values(false, true),

@@ -9,6 +9,7 @@
 #include "Kestrin/media/LoopingVideoPlayer.h"
 #include "platform/desktop/FontconfigFontManager.h"
 #include "platform/testing/VirtualTime.h"
+#include "tests/support/ContactSheetFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -283,10 +284,7 @@ TEST(MediaContactSheet, RendersTheKitsViews)
 
     const QImage image = sheet.window().grab().toImage();
     ASSERT_FALSE(image.isNull());
-    const QString folder
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/../contact-sheets");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(image.save(folder + QStringLiteral("/media-views.png")));
+    EXPECT_FALSE(testsupport::saveContactSheet(image, QStringLiteral("media-views.png")).isEmpty());
 }
 
 } // namespace

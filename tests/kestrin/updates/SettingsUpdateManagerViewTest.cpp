@@ -1,5 +1,6 @@
 // The update pane, offscreen: what the card shows for each state of the manager, the download
 // button, the alert after a manual check and the last-check date.
+#include "tests/support/ContactSheetFolder.h"
 #include "tests/support/TlsTestServer.h"
 
 #include "Kestrin/foundation/Lindra.h"
@@ -295,13 +296,9 @@ TEST_F(SettingsUpdateManagerViewTest, IconSaturationScalesColourTowardsGrey)
     EXPECT_EQ(qAlpha(quarter.pixel(1, 0)), 0);
 }
 
-// A contact sheet of the pane for a person to look at, written to the folder named by
-// LUMARO_SCREENSHOT_DIR (skipped without it): the three states, light and dark.
+// A contact sheet of the pane for a person to look at: the three states, light and dark.
 TEST_F(SettingsUpdateManagerViewTest, ContactSheet)
 {
-    const QString folder = qEnvironmentVariable("LUMARO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "LUMARO_SCREENSHOT_DIR not set";
     QList<QImage> shots;
     for (const bool dark : {false, true}) {
         for (int state = 0; state < 3; ++state) {
@@ -334,12 +331,16 @@ TEST_F(SettingsUpdateManagerViewTest, ContactSheet)
             shots << view->grab().toImage();
         }
     }
-    const int w = shots[0].width(), h = shots[0].height();
+    int w = 0, h = 0;
+    for (const QImage &shot : shots) {
+        w = std::max(w, shot.width());
+        h = std::max(h, shot.height());
+    }
     QImage sheet(w * 3, h * 2, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     for (int i = 0; i < shots.size(); ++i)
         painter.drawImage(QPoint((i % 3) * w, (i / 3) * h), shots[i]);
     painter.end();
-    EXPECT_TRUE(sheet.save(folder + QStringLiteral("/update-pane.png")));
+    EXPECT_FALSE(testsupport::saveContactSheet(sheet, QStringLiteral("update-pane.png")).isEmpty());
 }

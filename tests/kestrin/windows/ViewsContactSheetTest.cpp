@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/desktop/LocalKeyMonitor.h"
 #include "platform/testing/VirtualTime.h"
+#include "tests/support/ContactSheetFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -242,13 +243,9 @@ TEST_P(ViewsContactSheet, RendersEveryViewForAPersonToLookAt)
 
     const QImage image = sheet.window().grab().toImage();
     ASSERT_FALSE(image.isNull());
-    const QString folder
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/../contact-sheets");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder
-        + (dark ? QStringLiteral("/windows-views-dark.png")
-                : QStringLiteral("/windows-views-light.png"));
-    EXPECT_TRUE(image.save(file));
+    EXPECT_FALSE(testsupport::saveContactSheet(image,
+        dark ? QStringLiteral("windows-views-dark.png") : QStringLiteral("windows-views-light.png"))
+                     .isEmpty());
     EXPECT_TRUE(focused->isFocused());
 }
 
