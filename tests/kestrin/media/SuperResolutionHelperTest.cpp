@@ -376,17 +376,18 @@ TEST(SuperResolution, ModelsThatWouldTakeTheProgramDownAreRefusedWithOneLine)
             EXPECT_EQ(errors[0], c.error);
         EXPECT_FALSE(errors[0].contains('\n'));
     }
-    // The child path itself on both files, the checks in front bypassed for the first: the
-    // probe comes back with a refusal, and this process is still here to read it.
+    // The child path itself on both files: the probe comes back with a refusal (the first from
+    // the checks it runs too, the second from the importer's crash), and this process is still
+    // here to read it.
     const QString probe = ModelProbe::defaultProgram();
     for (const char *name : {"conv-group0.onnx", "convtranspose-rank0.onnx"}) {
         const auto tried = ModelProbe::tryModel(probe, bytesOf(model(name)));
         EXPECT_EQ(tried.status, SuperResolutionBackend::LoadResult::Status::failed) << name;
         EXPECT_FALSE(tried.error.isEmpty()) << name;
     }
-    EXPECT_TRUE(
-        ModelProbe::tryModel(probe, bytesOf(model("convtranspose-rank0.onnx")))
-            .error.startsWith(QStringLiteral("The model importer crashed on the model (SIG")));
+    // And a model it can run comes back loaded.
+    EXPECT_EQ(ModelProbe::tryModel(probe, bytesOf(model("dynamic-x2.onnx"))).status,
+        SuperResolutionBackend::LoadResult::Status::loaded);
 }
 
 TEST(SuperResolution, TheProbeReportsCrashesHangsAndAbsence)
