@@ -86,6 +86,8 @@ SuperResolutionBackend::LoadResult tryModel(
         if (lines[0] == kFailed && lines.size() > 1 && !lines[1].isEmpty())
             return failed(QString::fromUtf8(lines[1]));
     }
+    if (child.exitCode() == 0)
+        return failed(QStringLiteral("The model importer gave no answer."));
     return failed(QStringLiteral("The model importer ended with code %1.").arg(child.exitCode()));
 }
 

@@ -414,7 +414,7 @@ TEST(SuperResolution, TheProbeReportsCrashesHangsAndAbsence)
         {script("hang", "exec sleep 30"),
             QStringLiteral("The model did not load within 0.5 seconds.")},
         {script("exits", "exit 3"), QStringLiteral("The model importer ended with code 3.")},
-        {script("babbles", "echo hello"), QStringLiteral("The model importer ended with code 0.")},
+        {script("babbles", "echo hello"), QStringLiteral("The model importer gave no answer.")},
         {dir.filePath(QStringLiteral("absent")),
             QStringLiteral("The model could not be tried: absent did not start.")},
     };
