@@ -97,6 +97,11 @@ bool holdsItsShape(const onnx::TensorProto &tensor, bool mayBeEmpty)
     }
 }
 
+bool isStandard(const onnx::NodeProto &node)
+{
+    return node.domain().empty() || node.domain() == "ai.onnx";
+}
+
 // Names that only feed inputs an operator accepts empty: Resize's roi and scales (an exporter
 // writes "none" as an empty list).
 std::set<std::string> optionalEmptyInputs(const onnx::GraphProto &graph)
@@ -105,7 +110,7 @@ std::set<std::string> optionalEmptyInputs(const onnx::GraphProto &graph)
     for (const onnx::NodeProto &node : graph.node()) {
         for (int i = 0; i < node.input_size(); ++i) {
             const bool optional
-                = node.domain().empty() && node.op_type() == "Resize" && (i == 1 || i == 2);
+                = isStandard(node) && node.op_type() == "Resize" && (i == 1 || i == 2);
             (optional ? allowed : refused).insert(node.input(i));
         }
     }
@@ -118,8 +123,7 @@ std::set<std::string> optionalEmptyInputs(const onnx::GraphProto &graph)
 std::optional<QString> badAttribute(const onnx::GraphProto &graph)
 {
     for (const onnx::NodeProto &node : graph.node()) {
-        if (!node.domain().empty()
-            || (node.op_type() != "Conv" && node.op_type() != "ConvTranspose"))
+        if (!isStandard(node) || (node.op_type() != "Conv" && node.op_type() != "ConvTranspose"))
             continue;
         for (const onnx::AttributeProto &attribute : node.attribute()) {
             if (attribute.name() == "group" && attribute.i() < 1)
