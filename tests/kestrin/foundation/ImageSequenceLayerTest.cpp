@@ -125,7 +125,10 @@ TEST(ImageSequenceLayer, ZeroDurationPlaysACycleInAQuarterSecond)
     ImageSequenceLayer layer(frames(30), std::nullopt, 1.0f, false, nullptr, time, &parent);
     EXPECT_EQ(layer.duration(), 0);
     time.advance(0.125);
-    EXPECT_EQ(layer.currentFrame(), 15);
+    // Its frames are shorter than the display's: the one shown is at most a display frame old.
+    const double displayFrame = 1.0 / parent.screen()->refreshRate();
+    EXPECT_LE(layer.currentFrame(), 15);
+    EXPECT_GE(layer.currentFrame(), layer.timing().frameAt(0.125 - displayFrame));
     time.advance(0.125);
     EXPECT_TRUE(layer.isFinished());
     EXPECT_EQ(layer.currentFrame(), 29);
