@@ -123,9 +123,13 @@ void StyledButton::hostOffsetTracker(bool host)
 
 void StyledButton::dropTracker()
 {
-    // The tracker belongs to the surface it watches.
-    m_tracker = nullptr;
-    delete std::exchange(m_trackedFrame, nullptr);
+    delete std::exchange(m_tracker, nullptr);
+    // The surface may be among the children an environment change is being sent to right now:
+    // it goes on a later turn.
+    if (QWidget *surface = std::exchange(m_trackedFrame, nullptr)) {
+        surface->hide();
+        surface->deleteLater();
+    }
 }
 
 void StyledButton::placeTrackedFrame()

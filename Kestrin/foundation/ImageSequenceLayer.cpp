@@ -164,8 +164,9 @@ void ImageSequenceLayer::scheduleWake(double elapsed)
         next = m_timing.nextChange(elapsed);
         // Frames shorter than the display's are skipped: one wake-up per display frame at
         // most, except that the end comes on time.
-        if (next && *next < elapsed + displayFrameInterval())
-            next = std::min(elapsed + displayFrameInterval(), end);
+        const double interval = displayFrameInterval();
+        if (next && *next < elapsed + interval - kEndTolerance)
+            next = std::min(elapsed + interval, end);
     } else if (std::isfinite(end)) {
         // Nothing to draw while hidden; only the end, so that the completion is not late.
         next = end;
