@@ -15,7 +15,10 @@ void ImageSequence::SequenceDelegate::animationDidStop(bool finished)
     if (!m_completion || (m_hasContext && !m_context))
         return;
     if (finished) {
-        m_completion();
+        // The completion may destroy the sequence, and this delegate and the function with it:
+        // run a copy, whose captures live until it returns.
+        const auto completion = m_completion;
+        completion();
         return;
     }
     // Stopped early: the layer is going away, maybe with its owner half destroyed. Call back

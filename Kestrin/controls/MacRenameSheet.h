@@ -13,7 +13,8 @@ namespace kestrin {
 
 // A small window-modal sheet for renaming something: a title, the current name, a field filled
 // with it, and Cancel and Rename. Rename hands the text, exactly as typed, to the caller once and
-// closes the sheet; an empty field renames nothing and keeps the sheet open.
+// closes the sheet; an empty field renames nothing and keeps the sheet open. The sheet is kWidth
+// wide whatever the texts: long ones wrap, inside a word where a word does not fit.
 class MacRenameSheet final : public QDialog
 {
     Q_OBJECT
@@ -36,14 +37,17 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *renameButton() const { return m_rename; }
 
-    // Renames with the field's text: nothing when it is empty or the sheet already renamed.
+    // Renames with the field's text: nothing when it is empty or the sheet already renamed since
+    // it was last shown.
     void rename();
 
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyColors();
+    void fitHeight();
 
     RenameAction m_renameAction;
     bool m_renamed = false;

@@ -124,14 +124,14 @@ void ResizableBorderedProgressBar::paintEvent(QPaintEvent *)
         p.fillPath(ContinuousCorners::path(l.fill, l.innerCornerRadius), l.fillFill.brush());
     if (l.knob && !l.knobFill.isEmpty() && !l.knob->isEmpty()) {
         const double r = l.cornerRadius;
-        // The shape always starts at its own origin: move there first.
+        // The shape always starts at its own origin.
         const DifferentlyRoundedRectangle shape = l.knobOnLeft
             ? DifferentlyRoundedRectangle {r, 0, r, 0, 0}
             : DifferentlyRoundedRectangle {0, r, 0, r, 0};
-        p.save();
-        p.translate(l.knob->topLeft());
-        p.fillPath(shape.path(QRectF(QPointF(0, 0), l.knob->size())), l.knobFill.brush());
-        p.restore();
+        // The gradient is laid out on the knob where it sits, so move the shape, not the
+        // painter.
+        p.fillPath(shape.path(QRectF(QPointF(0, 0), l.knob->size())).translated(l.knob->topLeft()),
+            l.knobFill.brush());
     }
 }
 

@@ -34,7 +34,7 @@ StyledButton::StyledButton(const QString &text, CatalogImage symbol, QWidget *pa
 StyledButton::~StyledButton()
 {
     // The tracker writes into the style: it goes first.
-    delete std::exchange(m_tracker, nullptr);
+    dropTracker();
     buttonStyle().detach(*this);
 }
 
@@ -58,7 +58,7 @@ void StyledButton::setButtonStyle(std::unique_ptr<ButtonStyle> style)
 {
     ButtonStyle *before = &buttonStyle();
     before->detach(*this);
-    delete std::exchange(m_tracker, nullptr);
+    dropTracker();
     std::unique_ptr<ButtonStyle> old = std::exchange(m_ownStyle, std::move(style));
     styleReplaced(before);
 }
@@ -72,7 +72,7 @@ void StyledButton::setInheritedButtonStyle(std::unique_ptr<ButtonStyle> style)
     }
     ButtonStyle *before = &buttonStyle();
     before->detach(*this);
-    delete std::exchange(m_tracker, nullptr);
+    dropTracker();
     std::unique_ptr<ButtonStyle> old = std::exchange(m_inheritedStyle, std::move(style));
     styleReplaced(before);
 }
@@ -95,12 +95,19 @@ void StyledButton::hostOffsetTracker(bool host)
     if (host == (m_tracker != nullptr))
         return;
     if (!host) {
-        delete std::exchange(m_tracker, nullptr);
+        dropTracker();
         if (std::exchange(m_trackedMouseOver, false))
             buttonStyle().trackedMouseOverChanged(*this, false);
         return;
     }
-    m_tracker = new MouseOffsetTracker(this,
+    // What the style draws outside the frame (a shadow, a shine) takes no click, so the glow
+    // must not answer there either: the tracker sits on a surface that covers the frame only.
+    m_trackedFrame = new QWidget(this);
+    m_trackedFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_trackedFrame->setAttribute(Qt::WA_NoSystemBackground);
+    placeTrackedFrame();
+    m_trackedFrame->show();
+    m_tracker = new MouseOffsetTracker(m_trackedFrame,
         {[this] { return m_trackedOffset; },
             [this](QPointF offset) {
                 m_trackedOffset = offset;
@@ -112,6 +119,23 @@ void StyledButton::hostOffsetTracker(bool host)
                     buttonStyle().trackedMouseOverChanged(*this, over);
             }},
         false);
+}
+
+void StyledButton::dropTracker()
+{
+    delete std::exchange(m_tracker, nullptr);
+    // The surface may be among the children an environment change is being sent to right now:
+    // it goes on a later turn.
+    if (QWidget *surface = std::exchange(m_trackedFrame, nullptr)) {
+        surface->hide();
+        surface->deleteLater();
+    }
+}
+
+void StyledButton::placeTrackedFrame()
+{
+    if (m_trackedFrame)
+        m_trackedFrame->setGeometry(frameRect().toAlignedRect());
 }
 
 QRectF StyledButton::frameRect() const
@@ -189,12 +213,16 @@ bool StyledButton::event(QEvent *event)
     case QEvent::Leave:
         hoverTo(false);
         break;
+    case QEvent::Resize:
+        placeTrackedFrame();
+        break;
     default:
         break;
     }
     const bool handled = QAbstractButton::event(event);
     if (ControlEnvironment::changes(event)) {
         buttonStyle().environmentChanged(*this, environment());
+        placeTrackedFrame();
         updateGeometry();
         update();
     }

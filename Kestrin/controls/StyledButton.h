@@ -84,8 +84,8 @@ public:
     bool isHovered() const { return m_hovered; }
     QRectF frameRect() const;
 
-    // Hosts a `MouseOffsetTracker` over the button (rectangular) that writes to the style, or
-    // removes it (after telling the style the pointer is no longer over it).
+    // Hosts a `MouseOffsetTracker` over the button's frame (rectangular) that writes to the style,
+    // or removes it (after telling the style the pointer is no longer over it).
     void hostOffsetTracker(bool host);
     MouseOffsetTracker *offsetTracker() const { return m_tracker; }
 
@@ -109,11 +109,14 @@ protected:
 private:
     void styleReplaced(ButtonStyle *before);
     void hoverTo(bool inside);
+    void dropTracker();
+    void placeTrackedFrame();
 
     CatalogImage m_symbol;
     std::unique_ptr<ButtonStyle> m_ownStyle;
     std::unique_ptr<ButtonStyle> m_inheritedStyle;
     std::unique_ptr<ButtonStyle> m_plainStyle;
+    QWidget *m_trackedFrame = nullptr;
     MouseOffsetTracker *m_tracker = nullptr;
     bool m_trackedMouseOver = false;
     QPointF m_trackedOffset;

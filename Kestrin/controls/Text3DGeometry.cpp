@@ -1,6 +1,7 @@
 #include "Kestrin/controls/Text3DGeometry.h"
 
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -145,17 +146,7 @@ Text3DGeometry::Text3DGeometry(const QString &string, const QFont &font, double 
     if (contours.empty())
         return;
 
-    // Fonts wind every outer contour one way and every hole the other; the largest contour is an
-    // outer one, so its turn tells which side of every edge the material lies on.
-    std::vector<double> areas(contours.size());
-    std::size_t largest = 0;
-    for (std::size_t i = 0; i < contours.size(); ++i) {
-        areas[i] = signedArea(contours[i]);
-        if (std::abs(areas[i]) > std::abs(areas[largest]))
-            largest = i;
-    }
-    const double side = areas[largest] >= 0 ? 1.0 : -1.0;
-
+    const std::vector<double> sides = outwardSides(contours);
     std::vector<QRectF> bounds(contours.size());
     for (std::size_t i = 0; i < contours.size(); ++i)
         bounds[i] = boundsOf(contours[i]);
@@ -171,6 +162,7 @@ Text3DGeometry::Text3DGeometry(const QString &string, const QFont &font, double 
             m_glyphs.push_back(std::move(glyph));
             glyph = Glyph {};
         }
+        const double side = sides[index];
         Contour contour;
         contour.points = std::move(contours[index]);
         const auto &pts = contour.points;
@@ -188,6 +180,43 @@ Text3DGeometry::Text3DGeometry(const QString &string, const QFont &font, double 
     m_bounds = m_glyphs.front().bounds;
     for (const Glyph &g : m_glyphs)
         m_bounds = m_bounds.united(g.bounds);
+}
+
+std::vector<double> Text3DGeometry::outwardSides(const std::vector<std::vector<QPointF>> &contours)
+{
+    // Fonts of different outline formats wind opposite ways, and a text may mix them, so no one
+    // winding holds for the string. Nesting decides instead: a contour inside an even number of
+    // others bounds material (its outside is out), one inside an odd number bounds a hole.
+    const std::size_t n = contours.size();
+    std::vector<double> areas(n);
+    std::vector<QRectF> bounds(n);
+    std::vector<QPolygonF> polygons(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        areas[i] = signedArea(contours[i]);
+        bounds[i] = boundsOf(contours[i]);
+        polygons[i] = QPolygonF(QList<QPointF>(contours[i].begin(), contours[i].end()));
+    }
+    // Glyphs of two fonts may overlap where they are kerned together: a contour counts as inside
+    // another when most of its points are, not when one of them happens to be.
+    const auto inside = [&](std::size_t inner, std::size_t outer) {
+        if (std::abs(areas[outer]) <= std::abs(areas[inner])
+            || !bounds[outer].intersects(bounds[inner]))
+            return false;
+        std::size_t in = 0;
+        for (const QPointF &p : contours[inner])
+            in += polygons[outer].containsPoint(p, Qt::OddEvenFill);
+        return in * 2 > contours[inner].size();
+    };
+    std::vector<double> sides(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        int depth = 0;
+        for (std::size_t j = 0; j < n; ++j)
+            depth += j != i && inside(i, j);
+        // (d.y, −d.x) is the right of an edge: the outside of an anticlockwise contour (y up).
+        const double turn = areas[i] >= 0 ? 1.0 : -1.0;
+        sides[i] = depth % 2 == 0 ? turn : -turn;
+    }
+    return sides;
 }
 
 std::size_t Text3DGeometry::edgeCount() const

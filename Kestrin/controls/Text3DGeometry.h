@@ -42,6 +42,9 @@ public:
 
     // Scene units per em: the point size, or the pixel size of a font given in pixels.
     static double emSize(const QFont &font);
+    // For each closed contour (y up), the factor that turns the right-hand normal (d.y, −d.x) of
+    // its edges out of the material: +1 or −1, from its winding and how deeply it is nested.
+    static std::vector<double> outwardSides(const std::vector<std::vector<QPointF>> &contours);
 
 private:
     QString m_string;

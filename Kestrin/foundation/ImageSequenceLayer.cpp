@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -132,18 +133,72 @@ void ImageSequenceLayer::tick()
         if (!m_finished) {
             m_finished = true;
             if (m_delegate) {
+                // The delegate's stop may destroy this layer and drop its hold on the delegate:
+                // hold it here until the call returns, and touch nothing of the layer after.
+                const std::shared_ptr<ImageSequenceDelegate> delegate = m_delegate;
                 // The start is always reported before the stop.
                 if (!m_started) {
                     m_started = true;
-                    m_delegate->animationDidStart();
+                    delegate->animationDidStart();
                 }
-                m_delegate->animationDidStop(true);
+                delegate->animationDidStop(true);
             }
         }
         return;
     }
-    if (const auto next = m_timing.nextChange(elapsed))
+    scheduleWake(elapsed);
+}
+
+double ImageSequenceLayer::displayFrameInterval() const
+{
+    const QScreen *s = screen();
+    const double rate = s ? s->refreshRate() : 0;
+    return 1.0 / (rate >= 1 && std::isfinite(rate) ? rate : kFallbackRefreshRate);
+}
+
+void ImageSequenceLayer::scheduleWake(double elapsed)
+{
+    const double end = m_timing.activeDuration();
+    std::optional<double> next;
+    if (isVisible()) {
+        next = m_timing.nextChange(elapsed);
+        // Frames shorter than the display's are skipped: one wake-up per display frame at
+        // most, except that the end comes on time.
+        const double interval = displayFrameInterval();
+        if (next && *next < elapsed + interval - kEndTolerance)
+            next = std::min(elapsed + interval, end);
+    } else if (std::isfinite(end)) {
+        // Nothing to draw while hidden; only the end, so that the completion is not late.
+        next = end;
+    }
+    if (next)
         m_wake = m_scheduler.after(std::max(0.0, *next - elapsed), this, [this] { tick(); });
+}
+
+void ImageSequenceLayer::restartWake()
+{
+    m_scheduler.cancel(m_wake);
+    m_wake = 0;
+    // The completion may destroy the layer: never from inside a show or hide event.
+    if (!m_finished && m_timing.isFinished(m_scheduler.clock().monotonic() - m_start)) {
+        m_wake = m_scheduler.async(this, [this] { tick(); });
+        return;
+    }
+    // The frame now follows from the clock, however long the layer was hidden.
+    tick();
+}
+
+void ImageSequenceLayer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    restartWake();
+}
+
+void ImageSequenceLayer::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!m_finished)
+        restartWake();
 }
 
 void ImageSequenceLayer::paintEvent(QPaintEvent *)

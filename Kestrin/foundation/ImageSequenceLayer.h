@@ -48,13 +48,16 @@ struct ImageSequenceTiming
 };
 
 // A child widget that fills its parent and flips through key frames stretched to its size.
-// Time comes from the scheduler's clock; it wakes only when the shown frame changes or the
-// sequence ends. After the end it keeps the last frame shown, or shows nothing when
-// removesOnCompletion is set.
+// Time comes from the scheduler's clock; it wakes only when the shown frame changes (at most
+// once per display frame, skipping frames shorter than that) or the sequence ends. While hidden
+// it wakes only at the end; shown again, it shows the frame the clock gives. After the end it
+// keeps the last frame shown, or shows nothing when removesOnCompletion is set.
 class ImageSequenceLayer : public QWidget
 {
 public:
     static constexpr int kAutoresizingMask = 18; // width and height follow the parent
+    // Where the screen does not say how often it refreshes.
+    static constexpr double kFallbackRefreshRate = 60;
 
     // duration: seconds per cycle, by default ImageSequenceTiming::defaultDuration(images);
     // repeatCount: by default for ever. The delegate is held until the layer goes away.
@@ -70,16 +73,22 @@ public:
     bool removesOnCompletion() const { return m_removesOnCompletion; }
     const ImageSequenceTiming &timing() const { return m_timing; }
 
-    // The key frame on screen; nothing without frames or once removed on completion.
+    // The key frame on screen (as of the last wake-up while hidden); nothing without frames or
+    // once removed on completion.
     std::optional<int> currentFrame() const { return m_shown; }
     bool isFinished() const { return m_finished; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void tick();
+    void scheduleWake(double elapsed);
+    void restartWake();
+    double displayFrameInterval() const;
 
     QList<QImage> m_images;
     ImageSequenceTiming m_timing;

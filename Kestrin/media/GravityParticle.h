@@ -3,6 +3,7 @@
 #include "Kestrin/foundation/MacDevice.h"
 #include "platform/Animation.h"
 
+#include <QMarginsF>
 #include <QPainterPath>
 #include <QSizeF>
 #include <QWidget>
@@ -15,9 +16,12 @@ namespace kestrin {
 class MouseCenterProximityTracker;
 
 // A decorative shape that leans toward the pointer while the pointer is over the circle
-// inscribed in its tracking area, shrinking and fading as the pointer nears the centre. The
-// widget is the tracking area; the shape is drawn at its visible size in the middle. With reduce
-// motion, or on a machine that is not of the silicon family, it stays still.
+// inscribed in its tracking area, shrinking and fading as the pointer nears the centre. With
+// reduce motion, or on a machine that is not of the silicon family, it stays still.
+// The shape is drawn whole, never clipped: the widget is the tracking area grown on each side
+// by margin(), what the shape can reach past the area (a visible size larger than the area, a
+// scale damping above 1) plus the farthest the pointer can pull it. A caller's layout grows by
+// that margin; only the centred circle of the tracking area senses the pointer.
 class GravityParticle final : public QWidget
 {
     Q_OBJECT
@@ -64,8 +68,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // How far the drawing may reach past the tracking area on each side.
+    static QMarginsF margin(QSizeF trackingArea, QSizeF visibleSize, const Parameters &parameters);
+    // Where the tracking area lies in the widget: centred.
+    QRectF trackingRect() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Shape m_shape;
@@ -77,6 +87,7 @@ private:
     platform::AnimatedReal *m_xOffset;
     platform::AnimatedReal *m_yOffset;
     platform::AnimatedReal *m_proximity;
+    QWidget *m_sensingSurface;
     MouseCenterProximityTracker *m_tracker = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "Kestrin/foundation/Geometry.h"
 #include "Kestrin/foundation/ImageExtension.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QThread>
@@ -72,13 +73,17 @@ void SuperResolutionHelper::publish(bool value)
 
 void SuperResolutionHelper::setUpscalingInProgress(bool value)
 {
-    // Waiting for the main thread from the main thread would never end.
-    if (QThread::currentThread() == thread()) {
+    // Observers see the flag on the main thread, which need not be the one that created this
+    // object (that one may have ended). Waiting for the main thread from the main thread would
+    // never end: there it is set directly.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
         publish(value);
         return;
     }
+    // The application object lives on the main thread; this object outlives the wait.
     QMetaObject::invokeMethod(
-        this, [this, value] { publish(value); }, Qt::BlockingQueuedConnection);
+        app, [this, value] { publish(value); }, Qt::BlockingQueuedConnection);
 }
 
 std::optional<QImage> SuperResolutionHelper::upscale(

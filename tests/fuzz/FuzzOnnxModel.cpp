@@ -1,5 +1,8 @@
-// A super-resolution model file: the importer and the contract check either load it or refuse
-// it with a reason, and a loaded model always has an input the contract allows.
+// A super-resolution model file through the checks in front of the importer: they refuse it with
+// a reason or pass it on, and the declared input of a model the contract takes is always one the
+// contract allows. The importer itself is not run here: a model is tried in a child process
+// before the importer sees it in ours, so what crashes inside the importer is contained there,
+// and a fault this harness finds is one of our own.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include "Kestrin/media/dnn/OpenCvSuperResolutionBackend.h"
@@ -8,7 +11,6 @@ LUMARO_FUZZ_TARGET(onnx_model)
 {
     using kestrin::OpenCvSuperResolutionBackend;
     using kestrin::SuperResolutionModelInput;
-    using Status = kestrin::SuperResolutionBackend::LoadResult::Status;
 
     const auto declared = OpenCvSuperResolutionBackend::declaredInput(input);
     if (declared) {
@@ -16,21 +18,6 @@ LUMARO_FUZZ_TARGET(onnx_model)
         for (const auto &side : {declared->height, declared->width})
             FUZZ_CHECK(!side || (*side >= 1 && *side <= SuperResolutionModelInput::kMaxSide));
     }
-
-    OpenCvSuperResolutionBackend backend;
-    const auto result = backend.loadBytes(input);
-    switch (result.status) {
-    case Status::loaded:
-        FUZZ_CHECK(declared.has_value());
-        FUZZ_CHECK(backend.input() == declared);
-        break;
-    case Status::failed:
-        FUZZ_CHECK(!result.error.isEmpty());
-        FUZZ_CHECK(!backend.input());
-        break;
-    case Status::outsideContract:
-        FUZZ_CHECK(!declared.has_value());
-        FUZZ_CHECK(!backend.input());
-        break;
-    }
+    if (const auto refused = OpenCvSuperResolutionBackend::check(input))
+        FUZZ_CHECK(!refused->isEmpty());
 }

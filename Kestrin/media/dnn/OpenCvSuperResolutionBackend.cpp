@@ -1,5 +1,7 @@
 #include "Kestrin/media/dnn/OpenCvSuperResolutionBackend.h"
 
+#include "Kestrin/media/dnn/ModelProbe.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,14 +33,17 @@ namespace {
 // refused: a model comes as one file.
 constexpr int kMaxWeightSides = 8;
 
-bool holdsItsShape(const onnx::TensorProto &tensor)
+bool holdsItsShape(const onnx::TensorProto &tensor, bool mayBeEmpty)
 {
     if (tensor.data_location() == onnx::TensorProto_DataLocation_EXTERNAL)
         return false;
     // The importer divides by the sides of a weight and gives a matrix at most a few of them:
-    // an empty side or a long list of sides is no weight of any model it runs.
+    // an empty side or a long list of sides is no weight of any model it runs. The one
+    // exception is an empty list of values where an operator takes "none" that way.
     if (tensor.dims_size() > kMaxWeightSides)
         return false;
+    if (mayBeEmpty && tensor.dims_size() == 1 && tensor.dims(0) == 0)
+        return !tensor.has_raw_data() || tensor.raw_data().empty();
     std::uint64_t count = 1;
     for (const auto dim : tensor.dims()) {
         if (dim == 0)
@@ -92,6 +97,44 @@ bool holdsItsShape(const onnx::TensorProto &tensor)
     }
 }
 
+bool isStandard(const onnx::NodeProto &node)
+{
+    return node.domain().empty() || node.domain() == "ai.onnx";
+}
+
+// Names that only feed inputs an operator accepts empty: Resize's roi and scales (an exporter
+// writes "none" as an empty list).
+std::set<std::string> optionalEmptyInputs(const onnx::GraphProto &graph)
+{
+    std::set<std::string> allowed, refused;
+    for (const onnx::NodeProto &node : graph.node()) {
+        for (int i = 0; i < node.input_size(); ++i) {
+            const bool optional
+                = isStandard(node) && node.op_type() == "Resize" && (i == 1 || i == 2);
+            (optional ? allowed : refused).insert(node.input(i));
+        }
+    }
+    for (const auto &name : refused)
+        allowed.erase(name);
+    return allowed;
+}
+
+// The importer divides by a convolution's group: it must be at least 1.
+std::optional<QString> badAttribute(const onnx::GraphProto &graph)
+{
+    for (const onnx::NodeProto &node : graph.node()) {
+        if (!isStandard(node) || (node.op_type() != "Conv" && node.op_type() != "ConvTranspose"))
+            continue;
+        for (const onnx::AttributeProto &attribute : node.attribute()) {
+            if (attribute.name() == "group" && attribute.i() < 1)
+                return QStringLiteral("The node '%1' has a group below 1.")
+                    .arg(
+                        QString::fromStdString(node.name().empty() ? node.op_type() : node.name()));
+        }
+    }
+    return std::nullopt;
+}
+
 using LoadStatus = SuperResolutionBackend::LoadResult::Status;
 using RunStatus = SuperResolutionBackend::RunResult::Status;
 
@@ -117,7 +160,8 @@ bool readSide(const onnx::TensorShapeProto_Dimension &dim, std::optional<int> &s
 
 } // namespace
 
-OpenCvSuperResolutionBackend::OpenCvSuperResolutionBackend()
+OpenCvSuperResolutionBackend::OpenCvSuperResolutionBackend(std::optional<QString> probeProgram)
+    : m_probeProgram(std::move(probeProgram))
 {
     // Failures reach the caller as results; the library's own log lines would only repeat them
     // on standard error.
@@ -208,28 +252,52 @@ SuperResolutionBackend::LoadResult OpenCvSuperResolutionBackend::load(const QStr
     return loadBytes(file.readAll());
 }
 
-SuperResolutionBackend::LoadResult OpenCvSuperResolutionBackend::loadBytes(
-    const QByteArray &modelBytes)
+std::optional<QString> OpenCvSuperResolutionBackend::check(const QByteArray &modelBytes)
 {
-    m_model.reset();
     // OpenCV's importer trusts the file: bytes its own reader takes but the format's does not, a
     // node that reads a value nothing defines, or a weight shorter than its shape crash it. The
     // format's reader and checker refuse such a file first.
     onnx::ModelProto parsed;
     if (modelBytes.size() > kMaxModelBytes
         || !parsed.ParseFromArray(modelBytes.constData(), int(modelBytes.size())))
-        return failed(QStringLiteral("The model file is not an ONNX model."));
+        return QStringLiteral("The model file is not an ONNX model.");
+    // The checker refuses versions newer than it knows, which the importer runs: it checks the
+    // model as of its own newest version.
+    if (parsed.ir_version() > onnx::IR_VERSION)
+        parsed.set_ir_version(onnx::IR_VERSION);
     try {
         onnx::checker::check_model(parsed);
     } catch (const std::exception &e) {
-        return failed(QString::fromUtf8(e.what()));
+        return QString::fromUtf8(e.what());
     }
+    const std::set<std::string> mayBeEmpty = optionalEmptyInputs(parsed.graph());
     for (const onnx::TensorProto &weight : parsed.graph().initializer()) {
-        if (!holdsItsShape(weight))
-            return failed(
-                QStringLiteral("The weight '%1' does not hold as many values as its shape says.")
-                    .arg(QString::fromStdString(weight.name())));
+        if (!holdsItsShape(weight, mayBeEmpty.count(weight.name()) > 0))
+            return QStringLiteral("The weight '%1' does not hold as many values as its shape says.")
+                .arg(QString::fromStdString(weight.name()));
     }
+    return badAttribute(parsed.graph());
+}
+
+SuperResolutionBackend::LoadResult OpenCvSuperResolutionBackend::loadBytes(
+    const QByteArray &modelBytes)
+{
+    m_model.reset();
+    if (const auto error = check(modelBytes))
+        return failed(*error);
+    // What the checks cannot foresee (the importer has many ways to fail hard) is tried in a
+    // child process first: only a model the child survived is imported here.
+    if (m_probeProgram) {
+        const LoadResult tried = ModelProbe::tryModel(*m_probeProgram, modelBytes);
+        if (tried.status != LoadStatus::loaded)
+            return tried;
+    }
+    return importChecked(modelBytes);
+}
+
+SuperResolutionBackend::LoadResult OpenCvSuperResolutionBackend::importChecked(
+    const QByteArray &modelBytes)
+{
     cv::dnn::Net net;
     try {
         net = cv::dnn::readNetFromONNX(modelBytes.constData(), size_t(modelBytes.size()));
@@ -341,7 +409,7 @@ SuperResolutionBackend::RunResult OpenCvSuperResolutionBackend::run(const QImage
 
 std::unique_ptr<SuperResolutionBackend> makeOpenCvSuperResolutionBackend()
 {
-    return std::make_unique<OpenCvSuperResolutionBackend>();
+    return std::make_unique<OpenCvSuperResolutionBackend>(ModelProbe::defaultProgram());
 }
 
 } // namespace kestrin

@@ -15,7 +15,9 @@ namespace kestrin {
 class OpenCvSuperResolutionBackend final : public SuperResolutionBackend
 {
 public:
-    OpenCvSuperResolutionBackend();
+    // probeProgram: the program that tries each model in a child process before it is
+    // imported here (ModelProbe); nothing imports without that trial (the probe itself does).
+    explicit OpenCvSuperResolutionBackend(std::optional<QString> probeProgram);
     ~OpenCvSuperResolutionBackend() override;
 
     // A missing or non-regular file fails with our own sentence; the importer's failures with
@@ -23,6 +25,11 @@ public:
     LoadResult load(const QString &path) override;
     // The same from the file's bytes.
     LoadResult loadBytes(const QByteArray &modelBytes);
+
+    // What is refused before the importer sees a file: bytes that are no model for the format's
+    // reader and checker, weights that do not hold their shape, a convolution group below 1.
+    // The reason, or nothing for a file the importer may be given.
+    static std::optional<QString> check(const QByteArray &modelBytes);
     RunResult run(const QImage &image) override;
 
     // The loaded model's input; nothing before a model is loaded.
@@ -40,6 +47,9 @@ public:
     static constexpr qint64 kMaxModelBytes = std::numeric_limits<int>::max();
 
 private:
+    LoadResult importChecked(const QByteArray &modelBytes);
+
+    std::optional<QString> m_probeProgram;
     struct Model;
     std::unique_ptr<Model> m_model;
 };

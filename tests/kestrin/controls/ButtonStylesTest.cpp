@@ -561,6 +561,41 @@ TEST_F(ButtonStyles, NoShineWhenPurchasedReducedOrOff)
     EXPECT_EQ(shown.button->offsetTracker(), nullptr);
 }
 
+TEST_F(ButtonStyles, StoreGlowOnlyWhereTheButtonTakesClicks)
+{
+    auto owned = std::make_unique<Store>(
+        animator, false, std::nullopt, Store::SuffixPosition::trailing, false);
+    Store *style = owned.get();
+    Shown shown(QStringLiteral("Buy"), std::move(owned));
+    int clicks = 0;
+    QObject::connect(shown.button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    shown.show();
+    ASSERT_NE(shown.button->offsetTracker(), nullptr);
+    const QSizeF size = shown.button->frameRect().size();
+    ASSERT_GT(shown.button->rect().width(), size.width()); // there is an outset
+
+    // In the outset on every side: no glow, and a click there does nothing either.
+    const QPointF outset[] = {{-2, size.height() / 2}, {size.width() + 2, size.height() / 2},
+        {size.width() / 2, -2}, {size.width() / 2, size.height() + 2}};
+    for (const QPointF at : outset) {
+        shown.move(at);
+        time.advance(1);
+        EXPECT_FALSE(style->mouseOver()) << at.x() << "," << at.y();
+        EXPECT_EQ(style->glowOpacity(), 0.0);
+        const QPoint inButton = (at + shown.button->frameRect().topLeft()).toPoint();
+        QTest::mouseClick(shown.button, Qt::LeftButton, Qt::NoModifier, inButton);
+        EXPECT_EQ(clicks, 0);
+    }
+
+    // On the frame: the glow.
+    shown.move({10, 5});
+    time.advance(1);
+    EXPECT_TRUE(style->mouseOver());
+    EXPECT_EQ(style->glowOpacity(), 1.0);
+    shown.move({-2, 5});
+    EXPECT_FALSE(style->mouseOver());
+}
+
 // --- Pixel probes -------------------------------------------------------------------------
 
 // A point of the fill well away from the label, and the label's darkest/brightest pixel.

@@ -119,6 +119,40 @@ TEST_F(ImageSequenceTest, DestroyedWhilePlayingCompletesOnALaterTurnWhileItsCont
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(ImageSequenceTest, CompletionMayDestroyItsSequence)
+{
+    // The usual owner: it lets the sequence go when it is done. The completion's own captures
+    // must outlive the call.
+    std::unique_ptr<ImageSequence> s;
+    auto witness = std::make_shared<int>(0);
+    s = std::make_unique<ImageSequence>(
+        frames(6), 0.1, 1, false, &owner,
+        [&s, witness] {
+            s.reset();
+            ++*witness;
+        },
+        time);
+    s->show();
+    time.advance(0.2);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(*witness, 1);
+    time.advance(1);
+    EXPECT_EQ(*witness, 1);
+}
+
+TEST_F(ImageSequenceTest, HiddenFiniteSequenceCompletesOnTime)
+{
+    auto s = sequence(60, std::nullopt, 2);
+    s->show();
+    time.advance(0.5);
+    s->hide();
+    EXPECT_EQ(time.pendingCount(), 1u); // its end only
+    time.advance(1.49);
+    EXPECT_EQ(completions, 0);
+    time.advance(0.01);
+    EXPECT_EQ(completions, 1);
+}
+
 TEST_F(ImageSequenceTest, EmptyListLogsTheFaultOnceAndShowsNothing)
 {
     platform::testing::LogCapture log;

@@ -117,4 +117,58 @@ TEST_F(RenameSheet, EscapeAndCancelCallNothing)
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(RenameSheet, ShownAgainItRenamesAgain)
+{
+    type(QStringLiteral("Studio"));
+    QTest::keyClick(sheet->textField(), Qt::Key_Return);
+    EXPECT_FALSE(sheet->isVisible());
+
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    sheet->textField()->setFocus();
+    type(QStringLiteral("Office"));
+    QTest::keyClick(sheet->textField(), Qt::Key_Return);
+    EXPECT_FALSE(sheet->isVisible());
+
+    sheet->show();
+    type(QStringLiteral("Hall"));
+    sheet->renameButton()->click();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(calls,
+        (std::vector<QString> {
+            QStringLiteral("Studio"), QStringLiteral("Office"), QStringLiteral("Hall")}));
+}
+
+TEST_F(RenameSheet, UnbrokenLongTextsWrapInsideTheWidthWithTheFieldCentred)
+{
+    const QString unbroken(62, QLatin1Char('W'));
+    const struct
+    {
+        QString title, name;
+    } cases[] = {{unbroken, QStringLiteral("Desk")}, {QStringLiteral("Rename"), unbroken},
+        {unbroken, unbroken}};
+    for (const auto &c : cases) {
+        MacRenameSheet long_(c.title, c.name, QString(), [](const QString &) {});
+        long_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&long_));
+        EXPECT_EQ(long_.width(), MacRenameSheet::kWidth);
+        const QRect field = long_.textField()->geometry();
+        EXPECT_EQ(field.left(), MacRenameSheet::kPadding);
+        EXPECT_EQ(field.left() + field.right(), MacRenameSheet::kWidth - 1);
+        for (QLabel *label : {long_.titleLabel(), long_.currentNameLabel()}) {
+            EXPECT_LE(label->geometry().right(), MacRenameSheet::kWidth - MacRenameSheet::kPadding);
+            EXPECT_GE(label->geometry().left(), MacRenameSheet::kPadding);
+            // The wrapped lines fit the label's height, and nothing overlaps the field.
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            EXPECT_LT(label->geometry().bottom(), field.top());
+        }
+        // Everything fits the sheet: the buttons are inside it.
+        EXPECT_LE(long_.renameButton()->geometry().bottom(), long_.height() - 1);
+    }
+    // The long title takes more lines than a short one.
+    MacRenameSheet longTitle(unbroken, QStringLiteral("x"), QString(), [](const QString &) {});
+    EXPECT_GT(
+        longTitle.titleLabel()->heightForWidth(304), sheet->titleLabel()->heightForWidth(304));
+}
+
 } // namespace

@@ -111,6 +111,38 @@ TEST_F(BorderedBar, TintFallsBackToTheFrameColoursAndTheFrameToThePrimaryColour)
     EXPECT_TRUE(near(image.pixelColor(100, 0), QColor(255, 0, 0), 20)); // top of the border
 }
 
+TEST_F(BorderedBar, KnobCarriesTheFrameGradientAcrossItself)
+{
+    Bar::Options o;
+    o.frameColors
+        = QList<DynamicColor> {DynamicColor::fixed(Qt::red), DynamicColor::fixed(Qt::blue)};
+    const struct
+    {
+        FixedAngle angle;
+        QPointF redEnd, blueEnd; // fractions of the knob
+    } cases[] = {
+        {FixedAngle::degree0, {0.5, 0.1}, {0.5, 0.9}}, // top to bottom
+        {FixedAngle::degree90, {0.9, 0.5}, {0.1, 0.5}}, // trailing to leading
+    };
+    for (const auto &c : cases) {
+        o.frameColorsAngle = c.angle;
+        Bar bar(0.5, std::nullopt, 8, 2, true, false, animator, o, &host);
+        bar.resize(200, 100);
+        const QRectF knob = *bar.currentLook().knob;
+        ASSERT_GE(knob.width(), 10);
+        const QImage image = kestrintest::ControlsTest::render(bar);
+        const auto at = [&](QPointF f) {
+            return image.pixelColor(
+                QPointF(knob.left() + f.x() * knob.width(), knob.top() + f.y() * knob.height())
+                    .toPoint());
+        };
+        EXPECT_GT(at(c.redEnd).red(), 190) << int(c.angle);
+        EXPECT_LT(at(c.redEnd).blue(), 65) << int(c.angle);
+        EXPECT_GT(at(c.blueEnd).blue(), 190) << int(c.angle);
+        EXPECT_LT(at(c.blueEnd).red(), 65) << int(c.angle);
+    }
+}
+
 TEST_F(BorderedBar, AnimatesTheFillWidth)
 {
     Bar bar(0, std::nullopt, 2, 8, false, true, animator, {}, &host);

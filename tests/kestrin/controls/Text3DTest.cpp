@@ -7,7 +7,10 @@
 #include "Kestrin/controls/Text3DRenderer.h"
 #include "Kestrin/windows/AppStateObserver.h"
 
+#include <QFontInfo>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QRawFont>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -350,6 +353,70 @@ TEST_F(Text3D, OutlinesAreInSceneUnitsWithNormalsOutOfTheMaterial)
         // Sharp corners leave a few edges too short for the probe.
         EXPECT_GT(outward, edges * 95 / 100) << outward << " of " << edges;
     }
+}
+
+TEST_F(Text3D, EachContourFindsItsOutsideWhateverWayItsFontWinds)
+{
+    // Two ring-shaped letters side by side, wound the two ways fonts of different outline
+    // formats wind them, and a larger third one: every edge's normal points out of the material.
+    const auto square = [](double x, double y, double side, bool anticlockwise) {
+        std::vector<QPointF> pts {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+        if (!anticlockwise)
+            std::reverse(pts.begin(), pts.end());
+        return pts;
+    };
+    const std::vector<std::vector<QPointF>> contours {
+        square(0, 0, 10, true), square(3, 3, 4, false), // outer anticlockwise, hole clockwise
+        square(12, 0, 10, false), square(15, 3, 4, true), // the other font's way
+        square(24, -5, 20, false), // the largest, wound like the second letter
+        square(26, -3, 16, true), square(30, 1, 8, false), // a hole with an island in it
+    };
+    const std::vector<double> expected {1, 1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(Text3DGeometry::outwardSides(contours), expected);
+
+    // Kerned into each other: the second letter's outer contour pokes into the first's, but is
+    // not inside it.
+    const std::vector<std::vector<QPointF>> kerned {
+        square(0, 0, 10, true), square(8, 0, 10, false), square(11, 3, 4, true)};
+    EXPECT_EQ(Text3DGeometry::outwardSides(kerned), (std::vector<double> {1, -1, -1}));
+}
+
+TEST_F(Text3D, MixedFontTextHasEveryWallFacingOut)
+{
+    // A font of cubic (CFF) outlines with a fallback font for the ideographs, on machines that
+    // have TrueType ones: the two wind their contours opposite ways.
+    QFont cff(QStringLiteral("Nimbus Sans"));
+    cff.setPointSizeF(20);
+    const QRawFont raw = QRawFont::fromFont(cff);
+    if (QFontInfo(cff).family() != QStringLiteral("Nimbus Sans") || raw.fontTable("CFF ").isEmpty())
+        GTEST_SKIP() << "needs Nimbus Sans in CFF outlines";
+    QPainterPath ideograph;
+    ideograph.addText(0, 0, cff, QStringLiteral("\u65E5"));
+    if (raw.supportsCharacter(0x65E5) || ideograph.isEmpty())
+        GTEST_SKIP() << "needs a fallback font with ideographs";
+
+    const Text3DGeometry g(QStringLiteral("BOX\u65E5\u65E5"), cff, 0.01);
+    // Each glyph's contours wind consistently among themselves, so their winding fill is the
+    // material whichever way each font winds.
+    QPainterPath filled;
+    filled.setFillRule(Qt::WindingFill);
+    for (const auto &glyph : g.glyphs())
+        for (const auto &contour : glyph.contours) {
+            filled.addPolygon(
+                QPolygonF(QList<QPointF>(contour.points.begin(), contour.points.end())));
+            filled.closeSubpath();
+        }
+    int outward = 0, edges = 0;
+    for (const auto &glyph : g.glyphs())
+        for (const auto &contour : glyph.contours)
+            for (std::size_t i = 0; i < contour.points.size(); ++i) {
+                const QPointF a = contour.points[i];
+                const QPointF b = contour.points[(i + 1) % contour.points.size()];
+                const QPointF mid = (a + b) / 2, n = contour.normals[i];
+                ++edges;
+                outward += !filled.contains(mid + n * 0.02) && filled.contains(mid - n * 0.02);
+            }
+    EXPECT_GT(outward, edges * 95 / 100) << outward << " of " << edges;
 }
 
 TEST_F(Text3D, DrawsLitLettersOnAClearBackground)

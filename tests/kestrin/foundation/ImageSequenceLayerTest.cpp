@@ -2,10 +2,12 @@
 
 #include "platform/testing/VirtualTime.h"
 
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using kestrin::ImageSequenceLayer;
@@ -63,6 +65,7 @@ TEST(ImageSequenceLayer, ShowsEachFrameForItsShareAndRepeatsForEver)
 {
     platform::testing::VirtualTime time;
     QWidget parent;
+    parent.show();
     ImageSequenceLayer layer(frames(4), 1.0, std::nullopt, false, nullptr, time, &parent);
     struct Step
     {
@@ -118,10 +121,14 @@ TEST(ImageSequenceLayer, ZeroDurationPlaysACycleInAQuarterSecond)
 {
     platform::testing::VirtualTime time;
     QWidget parent;
+    parent.show();
     ImageSequenceLayer layer(frames(30), std::nullopt, 1.0f, false, nullptr, time, &parent);
     EXPECT_EQ(layer.duration(), 0);
     time.advance(0.125);
-    EXPECT_EQ(layer.currentFrame(), 15);
+    // Its frames are shorter than the display's: the one shown is at most a display frame old.
+    const double displayFrame = 1.0 / parent.screen()->refreshRate();
+    EXPECT_LE(layer.currentFrame(), 15);
+    EXPECT_GE(layer.currentFrame(), layer.timing().frameAt(0.125 - displayFrame));
     time.advance(0.125);
     EXPECT_TRUE(layer.isFinished());
     EXPECT_EQ(layer.currentFrame(), 29);
@@ -164,6 +171,68 @@ TEST(ImageSequenceLayer, FillsItsParentAndPaintsTheFrameStretched)
     time.advance(0.5);
     shot = parent.grab().toImage();
     EXPECT_EQ(shot.pixelColor(32, 24), QColor(Qt::blue));
+}
+
+TEST(ImageSequenceLayer, HiddenItSleepsExceptForItsEndAndShownItCatchesUpWithTheClock)
+{
+    platform::testing::VirtualTime time;
+    QWidget parent;
+    parent.show();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    // 59 frames in a quarter second, for ever, and 8 frames in 2 s, once.
+    ImageSequenceLayer endless(frames(59), std::nullopt, kForever, false, nullptr, time, &parent);
+    ImageSequenceLayer once(frames(8), 2.0, 1.0f, false, delegate, time, &parent);
+    time.advance(0.1);
+    parent.hide();
+    // Only the finite sequence's end is left to wake for.
+    EXPECT_EQ(time.pendingCount(), 1u);
+    ASSERT_TRUE(time.nextDeadline());
+    EXPECT_NEAR(*time.nextDeadline(), 2.0, 1e-9);
+    const auto frozen = endless.currentFrame();
+    time.advance(1.0);
+    EXPECT_EQ(endless.currentFrame(), frozen);
+    EXPECT_EQ(delegate->events, QStringList {QStringLiteral("start")});
+    time.advance(0.9);
+    EXPECT_EQ(
+        delegate->events, (QStringList {QStringLiteral("start"), QStringLiteral("stop finished")}));
+    EXPECT_EQ(once.currentFrame(), 7);
+    EXPECT_EQ(time.pendingCount(), 0u);
+
+    time.advance(0.0375);
+    parent.show();
+    EXPECT_EQ(endless.currentFrame(), endless.timing().frameAt(time.monotonic()));
+    EXPECT_NE(endless.currentFrame(), frozen);
+    EXPECT_EQ(once.currentFrame(), 7);
+}
+
+TEST(ImageSequenceLayer, ShownItWakesAtMostOncePerDisplayFrame)
+{
+    platform::testing::VirtualTime time;
+    QWidget parent;
+    parent.show();
+    // A frame every 1/236 s, faster than any display.
+    ImageSequenceLayer layer(frames(59), std::nullopt, kForever, false, nullptr, time, &parent);
+    const double displayFrame = 1.0 / parent.screen()->refreshRate();
+    int wakes = 0;
+    for (double last = time.monotonic(); time.monotonic() < 1.0; ++wakes) {
+        ASSERT_TRUE(time.nextDeadline());
+        const double next = *time.nextDeadline();
+        EXPECT_GE(next - last, displayFrame - 1e-9);
+        time.advance(next - time.monotonic());
+        last = next;
+        EXPECT_EQ(layer.currentFrame(), layer.timing().frameAt(time.monotonic()));
+    }
+    EXPECT_LE(wakes, int(std::ceil(1.0 / displayFrame)) + 1);
+
+    // A finite one still ends on time, though its end falls between display frames.
+    auto delegate = std::make_shared<RecordingDelegate>();
+    const double start = time.monotonic();
+    ImageSequenceLayer once(frames(59), 0.25, 1.0f, false, delegate, time, &parent);
+    while (delegate->events.size() < 2) {
+        ASSERT_TRUE(time.nextDeadline());
+        time.advance(*time.nextDeadline() - time.monotonic());
+    }
+    EXPECT_NEAR(time.monotonic() - start, 0.25, 1e-9);
 }
 
 TEST(ImageSequenceTiming, FrameAndNextChangeAgreeAtBoundaries)

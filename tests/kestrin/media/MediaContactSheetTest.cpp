@@ -141,15 +141,17 @@ QImage particleSnapshot(
     palette.setColor(QPalette::WindowText,
         ViewEnvironment::primaryColor(state.dark ? ColorScheme::dark : ColorScheme::light));
     host.setPalette(palette);
-    host.setFixedSize(140, 140);
     auto *particle = new GravityParticle(star, {120, 120}, {48, 48}, 0.5, 0.35, 0.4, 0.4,
         platform::Animation::spring(0.3, 0.7), &animator, state.architecture, &host);
     particle->move(10, 10);
+    // The particle's widget reaches past its tracking area by as far as it can be pulled.
+    host.setFixedSize(particle->size() + QSize(20, 20));
+    const QPointF area = particle->trackingRect().topLeft() + QPointF(particle->pos());
     particle->setReduceMotion(state.reduceMotion);
     host.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
     if (state.pointer) {
-        const QPointF local = *state.pointer + QPointF(particle->pos());
+        const QPointF local = *state.pointer + area;
         QMouseEvent move(QEvent::MouseMove, local, host.mapToGlobal(local), Qt::NoButton,
             Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(host.windowHandle(), &move);
@@ -161,9 +163,10 @@ QImage particleSnapshot(
     p.setRenderHint(QPainter::Antialiasing);
     const QColor guide = state.dark ? QColor(255, 255, 255, 60) : QColor(0, 0, 0, 40);
     p.setPen(QPen(guide, 1, Qt::DashLine));
-    p.drawEllipse(QRectF(particle->geometry()).adjusted(0.5, 0.5, -0.5, -0.5));
+    p.drawEllipse(
+        particle->trackingRect().translated(particle->pos()).adjusted(0.5, 0.5, -0.5, -0.5));
     if (state.pointer) {
-        const QPointF at = *state.pointer + QPointF(particle->pos());
+        const QPointF at = *state.pointer + area;
         p.setPen(QPen(QColor(220, 40, 40), 1.5));
         p.drawLine(at - QPointF(5, 0), at + QPointF(5, 0));
         p.drawLine(at - QPointF(0, 5), at + QPointF(0, 5));
@@ -259,7 +262,7 @@ TEST(MediaContactSheet, RendersTheKitsViews)
     for (const ParticleState &state : particles) {
         auto *label = new QLabel;
         label->setPixmap(QPixmap::fromImage(particleSnapshot(state, time, animator)));
-        sheet.add(state.caption, label, {140, 140});
+        sheet.add(state.caption, label, label->pixmap().size());
     }
     sheet.add(QStringLiteral("month grid 2021-08, names and weeks"),
         new MonthGridSample(2021, 8, true, true), {200, 175});

@@ -1,4 +1,5 @@
 #include "Kestrin/media/SuperResolutionHelper.h"
+#include "Kestrin/media/dnn/ModelProbe.h"
 #include "Kestrin/media/dnn/OpenCvSuperResolutionBackend.h"
 #include "platform/testing/LogCapture.h"
 
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <limits>
+#include <thread>
 
 using namespace kestrin;
 using platform::LogLevel;
@@ -342,6 +344,140 @@ TEST(SuperResolution, DeclaredInputs)
     EXPECT_FALSE(read("vector.onnx"));
     EXPECT_FALSE(OpenCvSuperResolutionBackend::declaredInput(QByteArray("not a model")));
     EXPECT_FALSE(OpenCvSuperResolutionBackend::declaredInput(QByteArray()));
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return f.readAll();
+}
+
+TEST(SuperResolution, ModelsThatWouldTakeTheProgramDownAreRefusedWithOneLine)
+{
+    const struct
+    {
+        const char *model;
+        QString error; // empty: any one line
+    } cases[] = {
+        {"conv-group0.onnx", QStringLiteral("The node 'Conv' has a group below 1.")},
+        {"convtranspose-rank0.onnx", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        LogCapture log;
+        SuperResolutionHelper helper(model(c.model));
+        EXPECT_FALSE(helper.hasRequest());
+        const QStringList errors = log.messages(kCategory, LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1) << qPrintable(log.messages().join('\n'));
+        if (c.error.isEmpty())
+            EXPECT_FALSE(errors[0].isEmpty());
+        else
+            EXPECT_EQ(errors[0], c.error);
+        EXPECT_FALSE(errors[0].contains('\n'));
+    }
+    // The child path itself on both files: the probe comes back with a refusal (the first from
+    // the checks it runs too, the second from the importer's crash), and this process is still
+    // here to read it.
+    const QString probe = ModelProbe::defaultProgram();
+    for (const char *name : {"conv-group0.onnx", "convtranspose-rank0.onnx"}) {
+        const auto tried = ModelProbe::tryModel(probe, bytesOf(model(name)));
+        EXPECT_EQ(tried.status, SuperResolutionBackend::LoadResult::Status::failed) << name;
+        EXPECT_FALSE(tried.error.isEmpty()) << name;
+    }
+    // And a model it can run comes back loaded.
+    EXPECT_EQ(ModelProbe::tryModel(probe, bytesOf(model("dynamic-x2.onnx"))).status,
+        SuperResolutionBackend::LoadResult::Status::loaded);
+}
+
+TEST(SuperResolution, TheProbeReportsCrashesHangsAndAbsence)
+{
+    QTemporaryDir dir;
+    const auto script = [&](const char *name, const char *body) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\n") + body + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const struct
+    {
+        QString program;
+        QString error;
+    } cases[] = {
+        {script("segv", "kill -SEGV $$"),
+            QStringLiteral("The model importer crashed on the model (SIGSEGV).")},
+        {script("fpe", "kill -FPE $$"),
+            QStringLiteral("The model importer crashed on the model (SIGFPE).")},
+        {script("hang", "exec sleep 30"),
+            QStringLiteral("The model did not load within 0.5 seconds.")},
+        {script("exits", "exit 3"), QStringLiteral("The model importer ended with code 3.")},
+        {script("babbles", "echo hello"), QStringLiteral("The model importer gave no answer.")},
+        {dir.filePath(QStringLiteral("absent")),
+            QStringLiteral("The model could not be tried: absent did not start.")},
+    };
+    for (const auto &c : cases) {
+        const auto tried = ModelProbe::tryModel(c.program, bytesOf(model("dynamic-x2.onnx")), 500);
+        EXPECT_EQ(tried.status, SuperResolutionBackend::LoadResult::Status::failed);
+        EXPECT_EQ(tried.error, c.error);
+    }
+    // Without the probe nothing is imported.
+    OpenCvSuperResolutionBackend backend(dir.filePath(QStringLiteral("absent")));
+    EXPECT_EQ(backend.load(model("dynamic-x2.onnx")).status,
+        SuperResolutionBackend::LoadResult::Status::failed);
+    EXPECT_FALSE(backend.input());
+}
+
+TEST(SuperResolution, EmptyOptionalResizeInputsAndNewerFormatVersionsLoad)
+{
+    const struct
+    {
+        const char *model;
+        QImage image;
+        QSize result;
+    } cases[] = {
+        {"resize-roi-empty.onnx", checkerboard({12, 10}, Qt::black, Qt::white), {24, 20}},
+        {"resize-sizes.onnx", checkerboard({16, 16}, Qt::black, Qt::white), {32, 32}},
+        {"ir9-x2.onnx", checkerboard({10, 6}, Qt::black, Qt::white), {20, 12}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        LogCapture log;
+        SuperResolutionHelper helper(model(c.model));
+        ASSERT_TRUE(helper.hasRequest()) << qPrintable(log.messages().join('\n'));
+        const auto result = upscaleOnWorker(helper, c.image, 2);
+        ASSERT_TRUE(result) << qPrintable(log.messages().join('\n'));
+        expectExactDoubling(c.image, *result);
+    }
+    // An empty weight anywhere else is still refused.
+    const auto check = [](const char *name) {
+        return OpenCvSuperResolutionBackend::check(bytesOf(model(name)));
+    };
+    for (const char *name :
+        {"resize-roi-empty.onnx", "resize-sizes.onnx", "ir9-x2.onnx", "dynamic-x2.onnx"})
+        EXPECT_EQ(check(name), std::nullopt) << name;
+    EXPECT_EQ(check("conv-empty-bias.onnx"),
+        QStringLiteral("The weight 'bias' does not hold as many values as its shape says."));
+}
+
+TEST(SuperResolution, AHelperMadeOnAThreadThatEndedPublishesOnTheMainThread)
+{
+    FakeBackend::Script script;
+    std::unique_ptr<SuperResolutionHelper> helper;
+    std::thread([&] {
+        helper = std::make_unique<SuperResolutionHelper>(
+            QStringLiteral("model"), std::make_unique<FakeBackend>(&script));
+    }).join();
+    ASSERT_TRUE(helper->hasRequest());
+    QList<QThread *> publishedOn;
+    QObject::connect(helper.get(), &SuperResolutionHelper::upscalingInProgressChanged,
+        [&publishedOn] { publishedOn.append(QThread::currentThread()); });
+    const auto result = upscaleOnWorker(*helper, filled({4, 4}), 2);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(publishedOn, (QList<QThread *> {QThread::currentThread(), QThread::currentThread()}));
+    EXPECT_FALSE(helper->upscalingInProgress());
 }
 
 } // namespace

@@ -1,0 +1,131 @@
+#include "Kestrin/media/dnn/ModelProbe.h"
+
+#include "Kestrin/media/dnn/OpenCvSuperResolutionBackend.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace kestrin::ModelProbe {
+
+namespace {
+
+using Status = SuperResolutionBackend::LoadResult::Status;
+
+// The child's answer: a word on the first line, for `failed` the reason on the second.
+constexpr char kLoaded[] = "loaded";
+constexpr char kOutside[] = "outside";
+constexpr char kFailed[] = "failed";
+
+SuperResolutionBackend::LoadResult failed(const QString &error)
+{
+    return {Status::failed, error};
+}
+
+QString signalName(int signal)
+{
+    if (const char *abbreviation = sigabbrev_np(signal))
+        return QStringLiteral("SIG") + QString::fromLatin1(abbreviation);
+    return QStringLiteral("signal %1").arg(signal);
+}
+
+} // namespace
+
+QString defaultProgram()
+{
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    return QFileInfo(self.canonicalFilePath()).dir().filePath(QStringLiteral("lumaro-model-probe"));
+}
+
+SuperResolutionBackend::LoadResult tryModel(
+    const QString &program, const QByteArray &modelBytes, int timeLimitMs)
+{
+    QProcess child;
+    child.setProgram(program);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 memory = kMemoryLimitBytes + 4 * qint64(modelBytes.size());
+    child.setChildProcessModifier([memory] {
+        // A crash leaves no core file behind; a runaway allocation fails instead of swapping.
+        const rlimit noCore {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+#ifndef __SANITIZE_ADDRESS__ // the address sanitizer reserves terabytes of address space
+        const rlimit space {rlim_t(memory), rlim_t(memory)};
+        setrlimit(RLIMIT_AS, &space);
+#else
+        (void)memory;
+#endif
+    });
+    child.start(QIODevice::ReadWrite);
+    if (!child.waitForStarted(timeLimitMs))
+        return failed(QStringLiteral("The model could not be tried: %1 did not start.")
+                          .arg(QFileInfo(program).fileName()));
+    child.write(modelBytes);
+    child.closeWriteChannel();
+    if (!child.waitForFinished(timeLimitMs)) {
+        child.kill();
+        child.waitForFinished(-1);
+        return failed(
+            QStringLiteral("The model did not load within %1 seconds.").arg(timeLimitMs / 1000.0));
+    }
+    if (child.exitStatus() == QProcess::CrashExit)
+        return failed(QStringLiteral("The model importer crashed on the model (%1).")
+                          .arg(signalName(child.exitCode())));
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    if (child.exitCode() == 0 && !lines.isEmpty()) {
+        if (lines[0] == kLoaded)
+            return {Status::loaded, {}};
+        if (lines[0] == kOutside)
+            return {Status::outsideContract, {}};
+        if (lines[0] == kFailed && lines.size() > 1 && !lines[1].isEmpty())
+            return failed(QString::fromUtf8(lines[1]));
+    }
+    if (child.exitCode() == 0)
+        return failed(QStringLiteral("The model importer gave no answer."));
+    return failed(QStringLiteral("The model importer ended with code %1.").arg(child.exitCode()));
+}
+
+int childMain()
+{
+    QByteArray bytes;
+    char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
+        if (bytes.size() + qint64(n) > OpenCvSuperResolutionBackend::kMaxModelBytes) {
+            std::printf("%s\nThe model file is too large.\n", kFailed);
+            return 0;
+        }
+        bytes.append(chunk, qsizetype(n));
+    }
+
+    OpenCvSuperResolutionBackend backend(std::nullopt);
+    auto result = backend.loadBytes(bytes);
+    if (result.status == Status::loaded) {
+        const QSize size = OpenCvSuperResolutionBackend::inputSize(
+            *backend.input(), QSize(kTrialSide, kTrialSide));
+        QImage trial(size, QImage::Format_RGBA8888);
+        trial.fill(Qt::gray);
+        if (backend.run(trial).status == SuperResolutionBackend::RunResult::Status::failed)
+            result = failed(QStringLiteral("The model could not run on an image."));
+    }
+    switch (result.status) {
+    case Status::loaded:
+        std::printf("%s\n", kLoaded);
+        break;
+    case Status::outsideContract:
+        std::printf("%s\n", kOutside);
+        break;
+    case Status::failed:
+        // One line: the reason travels as the second line of the answer.
+        std::printf("%s\n%s\n", kFailed, result.error.simplified().toUtf8().constData());
+        break;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace kestrin::ModelProbe
