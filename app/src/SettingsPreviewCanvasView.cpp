@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 
+#include <cmath>
+
 namespace lumaro {
 
 namespace {
@@ -169,10 +171,31 @@ void SettingsPreviewCanvasView::renderDemoLensImage()
     // scale times that density, so the chosen factor is what the preview shows on any screen.
     const double edge = roundedCapturedEdge(m_env.model->magnifierLength());
     const double density = m_env.model->currentBackingScaleFactor();
-    m_demoLensImage = kestrin::Image::libraryAsset(QStringLiteral("magnifierDemoImage"))
-                          .pixmap(QSizeF(edge, edge), density > 0 ? density : 1.0)
-                          .toImage();
+    m_demoLensImage
+        = demoLensImage(kestrin::Image::libraryAsset(QStringLiteral("magnifierDemoImage")), edge,
+            density > 0 ? density : 1.0);
     updateLens();
+}
+
+QImage SettingsPreviewCanvasView::demoLensImage(
+    const kestrin::CatalogImage &demo, double edge, double density)
+{
+    // The square a capture would take around the pointer: the picture at the natural size the
+    // resting frame draws it, cut to the captured edge about its centre. Scaling it into the
+    // square instead would make the lens enlarge by another factor than the chosen one.
+    if (demo.isNull())
+        return {};
+    const int pixels = int(std::lround(edge * density));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(density);
+    image.fill(Qt::transparent);
+    const QSizeF natural = demo.naturalSize();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    demo.paint(
+        p, QRectF(QPointF((edge - natural.width()) / 2, (edge - natural.height()) / 2), natural));
+    return image;
 }
 
 void SettingsPreviewCanvasView::updateLens()

@@ -23,6 +23,9 @@ namespace platform {
 class AnimatedReal;
 struct Animation;
 } // namespace platform
+namespace kestrin {
+class CatalogImage;
+}
 
 namespace lumaro {
 
@@ -114,6 +117,8 @@ public:
     // magnifies (the demonstration image at the screen's backing scale).
     CursorView *highlightView() const { return m_painter; }
     const QImage &demoLensImage() const { return m_demoLensImage; }
+    // `demo` at its natural size, cropped to a centred square of `edge` points at `density`.
+    static QImage demoLensImage(const kestrin::CatalogImage &demo, double edge, double density);
 
     // Starts the script from its first frame with a fresh timer.
     void restart();

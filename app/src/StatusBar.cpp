@@ -1,6 +1,7 @@
 #include "app/src/StatusBar.h"
 
 #include "app/src/StatusBarMenu.h"
+#include "app/src/StatusItemTint.h"
 
 #include "engine/src/CursorView.h"
 #include "engine/src/Model.h"
@@ -11,6 +12,7 @@
 #include "Kestrin/hotkeymodel/HotKeyHelperModel.h"
 #include "Kestrin/windows/WindowHelper.h"
 #include "Sonvel/src/SoundEffectPlayer.h"
+#include "platform/BuildInfo.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/desktop/ApplicationPresence.h"
@@ -37,13 +39,12 @@ constexpr ShapeImage kShapeImages[] = {
     {CircleShape::circle, "statusBarShapeCircle"},
 };
 
-// A template image: drawn in the theme's text colour at every tray size, and marked as a mask
-// so themes that recolour masks may do so.
-QIcon templateIcon(const kestrin::CatalogImage &image)
+// A template image drawn in `tint` at every tray size, and marked as a mask so hosts that
+// recolour masks may do so.
+QIcon templateIcon(const kestrin::CatalogImage &image, const QColor &tint)
 {
     const kestrin::CatalogImage symbol(
         image.name(), image.filePath(), kestrin::CatalogImage::Kind::customSymbol);
-    const QColor tint = QGuiApplication::palette().color(QPalette::WindowText);
     QIcon icon;
     for (int size : StatusBar::kIconSizes)
         icon.addPixmap(symbol.pixmap(QSizeF(size, size), 1.0, tint));
@@ -65,7 +66,8 @@ StatusBar::StatusBar(StatusBarEnvironment environment, QObject *parent)
 
 void StatusBar::desktopAppearanceChanged()
 {
-    // The template image is drawn in the palette's text colour, which light and dark change.
+    // Where the panel cannot be read the glyph takes the palette's text colour, which light and
+    // dark change.
     if (m_item)
         updateStatusBarImage();
 }
@@ -132,6 +134,9 @@ void StatusBar::makeStatusBarItem()
         });
     connect(m_item.get(), &platform::StatusItem::hostAvailabilityChanged, this,
         &StatusBar::hostAvailabilityChanged);
+    // A new panel, tray manager or host road: the glyph is drawn to suit it.
+    connect(
+        m_item.get(), &platform::StatusItem::panelChanged, this, &StatusBar::updateStatusBarImage);
     updateStatusBarImage();
     m_item->setVisible(true);
     hostAvailabilityChanged(m_item->isHostAvailable());
@@ -160,8 +165,19 @@ QString StatusBar::statusBarImageName() const
     return base + (enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
 }
 
+QString StatusBar::themeIconName(const QString &imageName)
+{
+    return QString::fromUtf8(platform::buildinfo::kAppId) + QLatin1Char('-') + imageName
+        + QStringLiteral("-symbolic");
+}
+
 QIcon StatusBar::statusBarImage() const
 {
+    const platform::TrayPanel panel = m_item ? m_item->panel() : platform::TrayPanel {};
+    // A StatusNotifierItem host draws the icon itself: given the installed symbolic icon's name,
+    // it can colour it for its own panel.
+    if (panel.hostDrawsIcon && QIcon::hasThemeIcon(themeIconName(statusBarImageName())))
+        return QIcon::fromTheme(themeIconName(statusBarImageName()));
     kestrin::CatalogImage image = kestrin::Image::libraryAsset(statusBarImageName());
     if (image.isNull())
         image = kestrin::Image::systemSymbol(QStringLiteral("cursorarrow"));
@@ -173,7 +189,8 @@ QIcon StatusBar::statusBarImage() const
     }
     if (image.isNull())
         return {};
-    return templateIcon(image);
+    return templateIcon(
+        image, statusItemTint(panel, QGuiApplication::palette().color(QPalette::WindowText)));
 }
 
 void StatusBar::updateStatusBarImage()

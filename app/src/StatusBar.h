@@ -92,6 +92,8 @@ public:
 
     // The asset name of the current image ("statusBarShapeCircleEnabled").
     QString statusBarImageName() const;
+    // The name of an image's symbolic icon in the desktop's icon theme, where it is installed.
+    static QString themeIconName(const QString &imageName);
     // The image actually used after the fallbacks; a null icon when every fallback is missing.
     QIcon statusBarImage() const;
 

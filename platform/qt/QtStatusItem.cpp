@@ -1,6 +1,9 @@
 #include "platform/qt/QtStatusItem.h"
 
 #include "platform/x11/X11TrayHostWatcher.h"
+#include "platform/x11/X11TrayPanel.h"
+
+#include <QApplication>
 
 #include <QCursor>
 #include <QDBusConnection>
@@ -14,7 +17,18 @@ namespace platform {
 
 namespace {
 const QString kSniWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// The window QSystemTrayIcon embeds into an XEmbed tray; 0 while it has none (no tray, or the
+// StatusNotifierItem road, where the host draws the icon).
+quint32 xembedIconWindow()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (const QWidget *widget : widgets)
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys") && widget->internalWinId())
+            return quint32(widget->internalWinId());
+    return 0;
 }
+} // namespace
 
 QtStatusItem::QtStatusItem(QObject *parent) : StatusItem(parent)
 {
@@ -26,6 +40,8 @@ QtStatusItem::QtStatusItem(QObject *parent) : StatusItem(parent)
         m_x11Host = std::make_unique<x11::X11TrayHostWatcher>();
         connect(m_x11Host.get(), &x11::X11TrayHostWatcher::hostChanged, this,
             &QtStatusItem::refreshHost);
+        m_x11Panel = std::make_unique<x11::X11TrayPanel>(&xembedIconWindow);
+        connect(m_x11Panel.get(), &x11::X11TrayPanel::changed, this, &QtStatusItem::refreshPanel);
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
@@ -35,15 +51,18 @@ QtStatusItem::QtStatusItem(QObject *parent) : StatusItem(parent)
         connect(m_sniWatcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
             m_sniHost = true;
             refreshHost();
+            refreshPanel();
         });
         connect(m_sniWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
             m_sniHost = false;
             refreshHost();
+            refreshPanel();
         });
         m_sniHost = bus.interface()->isServiceRegistered(kSniWatcher).value();
     }
     m_hostAvailable = (m_x11Host && m_x11Host->hasHost()) || m_sniHost
         || (!m_x11Host && QSystemTrayIcon::isSystemTrayAvailable());
+    refreshPanel();
 }
 
 QtStatusItem::~QtStatusItem() = default;
@@ -65,8 +84,26 @@ StatusItem::Click QtStatusItem::clickFor(QSystemTrayIcon::ActivationReason reaso
     return Click::unknown;
 }
 
+void QtStatusItem::refreshPanel()
+{
+    TrayPanel panel;
+    if (xembedIconWindow() && m_x11Panel) {
+        panel.foreground = m_x11Panel->foreground();
+        panel.background = m_x11Panel->background();
+    } else {
+        panel.hostDrawsIcon = m_sniHost;
+    }
+    if (panel == m_panel)
+        return;
+    m_panel = panel;
+    emit panelChanged();
+}
+
 void QtStatusItem::refreshHost()
 {
+    // A new tray manager: its colours and panel are read again once our icon is in it.
+    if (m_x11Panel)
+        m_x11Panel->refresh();
     const bool available = (m_x11Host && m_x11Host->hasHost()) || m_sniHost;
     if (available == m_hostAvailable)
         return;
@@ -87,6 +124,9 @@ void QtStatusItem::setToolTip(const QString &toolTip)
 void QtStatusItem::setVisible(bool visible)
 {
     m_icon.setVisible(visible);
+    if (visible && m_x11Panel)
+        m_x11Panel->refresh();
+    refreshPanel();
 }
 
 bool QtStatusItem::isVisible() const

@@ -28,6 +28,7 @@ public:
         ++menuPopUps;
     }
     bool isHostAvailable() const override { return m_hostAvailable; }
+    TrayPanel panel() const override { return m_panel; }
 
     void click(Click click, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -39,6 +40,12 @@ public:
         emit hostAvailabilityChanged(available);
     }
 
+    void setPanel(const TrayPanel &panel)
+    {
+        m_panel = panel;
+        emit panelChanged();
+    }
+
     QIcon icon;
     QString toolTip;
     int iconChanges = 0;
@@ -48,6 +55,7 @@ public:
 private:
     bool m_visible = false;
     bool m_hostAvailable = true;
+    TrayPanel m_panel;
 };
 
 } // namespace platform::testing

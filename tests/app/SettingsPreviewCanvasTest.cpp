@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 using namespace lumaro;
 using lumaro::testing::SettingsTestRig;
@@ -262,6 +265,82 @@ TEST(SettingsPreviewCanvas, TheLensMagnifiesByTheChosenFactorOnAnyBackingScale)
         const QSizeF drawn = canvas.highlightView()->lens().drawnSize();
         EXPECT_NEAR(drawn.width(), edge / rawValue(c.scale), 0.01);
         EXPECT_NEAR(drawn.height(), edge / rawValue(c.scale), 0.01);
+    }
+}
+
+// The distance between the demonstration picture's bars along row `y` of `image`, where they
+// cross it between `left` and `right` (pixels): the median gap between the bars' left edges.
+std::optional<double> barSpacing(const QImage &image, int y, int left, int right)
+{
+    std::vector<int> rises;
+    bool inBar = true; // a bar cut by the window's left side is not counted
+    for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x) {
+        const bool bright = qGray(image.pixel(x, y)) > 190;
+        if (bright && !inBar)
+            rises.push_back(x);
+        inBar = bright;
+    }
+    if (rises.size() < 3)
+        return std::nullopt;
+    std::vector<int> gaps;
+    for (std::size_t i = 1; i < rises.size(); ++i)
+        gaps.push_back(rises[i] - rises[i - 1]);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return gaps[gaps.size() / 2];
+}
+
+// A render probe of what the user sees: at "Double" the bars inside the lens stand twice as far
+// apart as in the resting picture, for every lens size, on 1x and 2x screens.
+TEST(SettingsPreviewCanvas, DoubleShowsThePictureTwiceAsLargeInsideTheLens)
+{
+    for (const double backing : {1.0, 2.0}) {
+        for (const MagnifierLength length : {MagnifierLength::small, MagnifierLength::regular,
+                 MagnifierLength::medium, MagnifierLength::large}) {
+            SCOPED_TRACE(::testing::Message()
+                << "backing " << backing << ", captured edge " << roundedCapturedEdge(length));
+            SettingsTestRig rig;
+            rig.cursor.screens.setScreens({platform::testing::FakeScreens::make(
+                QStringLiteral("screen"), QRect(0, 0, 1920, 1080), backing, true)});
+            CursorModel &model = rig.model();
+            model.setMagnifyingScale(MagnifyingScale::double_);
+            model.setMagnifierLength(length);
+            // Straight lens sides leave the widest stretch of picture to measure.
+            model.setCircleShape(CircleShape::square);
+            SettingsPreviewCanvasView canvas(Demo::magnifyDemo, rig.environment());
+            canvas.setActiveTest([] { return true; });
+            canvas.setWindowVisibleTest([] { return true; });
+            canvas.resize(
+                int(SettingsPreviewCanvasView::kWidth), int(SettingsPreviewCanvasView::kHeight));
+            canvas.show();
+
+            auto render = [&] {
+                QImage image(canvas.size() * backing, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(backing);
+                image.fill(Qt::black);
+                canvas.render(&image);
+                return image;
+            };
+            const QPointF centre = QRectF(canvas.rect()).center()
+                + QPointF(0, SettingsPreviewCanvasView::kVerticalShift);
+            // A row across the bars' lower part, 22 points below the picture's centre at rest:
+            // at rest measured inside the highlight's frame, magnified inside the lens.
+            const double restReach = 45;
+            const double lensReach = rawValue(length) / 2 - 16;
+            rig.cursor.time.advance(0.5);
+            ASSERT_FALSE(canvas.magnifying());
+            const QImage rest = render();
+            rig.cursor.time.advance(1.0); // frame 1: magnifying, its animation done
+            ASSERT_TRUE(canvas.magnifying());
+            const QImage magnified = render();
+
+            const auto atRest = barSpacing(rest, int((centre.y() + 22) * backing),
+                int((centre.x() - restReach) * backing), int((centre.x() + restReach) * backing));
+            const auto inLens = barSpacing(magnified, int((centre.y() + 44) * backing),
+                int((centre.x() - lensReach) * backing), int((centre.x() + lensReach) * backing));
+            ASSERT_TRUE(atRest && inLens);
+            EXPECT_NEAR(*atRest, 24 * backing, 1);
+            EXPECT_NEAR(*inLens, 2 * *atRest, 1);
+        }
     }
 }
 

@@ -2,12 +2,19 @@
 
 #include "app/src/StatusBarMenu.h"
 #include "app/src/StatusItemClick.h"
+#include "app/src/StatusItemTint.h"
 
 #include "Kestrin/hotkeymodel/HotKeyHelperModel.h"
 #include "Kestrin/windows/WindowHelper.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
+#include <QPalette>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +37,19 @@ QStringList titles(const lumaro::MenuModel &menu)
 QAction *enableAction(const StatusBarTestRig &r)
 {
     return lumaro::MenuModel::action(*r.statusBar->menu(), CursorModel::kEnableMenuItemIdentifier);
+}
+
+// The colour of the most opaque pixel of the icon: its ink.
+QColor inkOf(const QIcon &icon)
+{
+    const QImage image
+        = icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QRgb best = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > qAlpha(best))
+                best = image.pixel(x, y);
+    return QColor(qRed(best), qGreen(best), qBlue(best));
 }
 
 } // namespace
@@ -291,4 +311,131 @@ TEST(StatusBar, MissingItemIsLoggedAndTheRestWorks)
         QStringLiteral("Unable to updateStatusBarImage: statusBarItem?.button is 'nil'")));
     r.statusBar->updateEnableMenuItemState();
     r.statusBar->openStatusBarMenu();
+}
+
+// Light and dark panels under a light and a dark desktop, with and without the tray manager's
+// colours: the glyph always stands out from the panel (3:1, the least for a graphic). Where nothing
+// about the panel is known the desktop's text colour is the last resort.
+TEST(StatusItemTint, GlyphContrastsWithThePanelWhateverTheDesktop)
+{
+    const QColor lightText(0x1d, 0x1d, 0x1f); // a light desktop's text
+    const QColor darkText(0xf5, 0xf5, 0xf7); // a dark desktop's text
+    const struct
+    {
+        const char *name;
+        QColor panel;
+        QColor trayForeground; // what a tray manager sets for that panel
+    } panels[] {
+        {"trayer's light grey", QColor(0xd6, 0xd6, 0xd6), QColor(0x10, 0x10, 0x10)},
+        {"white", QColor(Qt::white), QColor(0x30, 0x30, 0x60)},
+        {"pale yellow", QColor(0xf0, 0xe6, 0x8c), QColor(Qt::black)},
+        {"mid grey", QColor(0x80, 0x80, 0x80), QColor(Qt::black)},
+        {"dark grey", QColor(0x2b, 0x2b, 0x2b), QColor(0xee, 0xee, 0xee)},
+        {"black", QColor(Qt::black), QColor(Qt::white)},
+        {"deep blue", QColor(0x1a, 0x23, 0x7e), QColor(0xff, 0xff, 0xe0)},
+    };
+    for (const auto &p : panels) {
+        for (const QColor &desktop : {lightText, darkText}) {
+            for (const bool trayColours : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                    << p.name << " panel, desktop text " << desktop.name().toStdString()
+                    << (trayColours ? ", tray colours" : ""));
+                platform::TrayPanel panel;
+                panel.background = p.panel;
+                if (trayColours)
+                    panel.foreground = p.trayForeground;
+                const QColor glyph = lumaro::statusItemTint(panel, desktop);
+                EXPECT_GE(lumaro::contrastRatio(glyph, p.panel), 3.0) << glyph.name().toStdString();
+                if (trayColours) {
+                    EXPECT_EQ(glyph.rgb(), p.trayForeground.rgb());
+                }
+            }
+        }
+    }
+
+    // Only the tray manager's colours, as when the panel's pixels cannot be read.
+    platform::TrayPanel coloursOnly;
+    coloursOnly.foreground = QColor(0x12, 0x34, 0x56);
+    EXPECT_EQ(lumaro::statusItemTint(coloursOnly, lightText).rgb(), QColor(0x12, 0x34, 0x56).rgb());
+    // Nothing known (a StatusNotifierItem host, or no tray yet): the desktop decides.
+    for (const QColor &desktop : {lightText, darkText})
+        EXPECT_EQ(lumaro::statusItemTint({}, desktop).rgb(), desktop.rgb());
+}
+
+// The panel is read again while the program runs (another panel, another tint): the icon is
+// drawn anew to suit it, and falls back to the desktop's text colour when the panel is unknown.
+TEST(StatusBar, GlyphFollowsThePanelWhileRunning)
+{
+    StatusBarTestRig r;
+    r.start();
+    ASSERT_TRUE(r.item);
+    const QColor desktopText = QGuiApplication::palette().color(QPalette::WindowText);
+    EXPECT_EQ(inkOf(r.item->icon).rgb(), desktopText.rgb());
+
+    platform::TrayPanel light;
+    light.background = QColor(0xd6, 0xd6, 0xd6);
+    r.item->setPanel(light);
+    EXPECT_EQ(inkOf(r.item->icon).rgb(), lumaro::kDarkTrayGlyph);
+
+    platform::TrayPanel dark;
+    dark.background = QColor(0x20, 0x20, 0x28);
+    r.item->setPanel(dark);
+    EXPECT_EQ(inkOf(r.item->icon).rgb(), lumaro::kLightTrayGlyph);
+
+    platform::TrayPanel coloured = dark;
+    coloured.foreground = QColor(0xff, 0xcc, 0x00);
+    r.item->setPanel(coloured);
+    EXPECT_EQ(inkOf(r.item->icon).rgb(), QColor(0xff, 0xcc, 0x00).rgb());
+
+    // The shape changing keeps the panel's colour.
+    r.rig.model->setCircleShape(lumaro::CircleShape::rhombus);
+    EXPECT_EQ(inkOf(r.item->icon).rgb(), QColor(0xff, 0xcc, 0x00).rgb());
+
+    r.item->setPanel({});
+    EXPECT_EQ(inkOf(r.item->icon).rgb(), desktopText.rgb());
+}
+
+// A StatusNotifierItem host gets the installed symbolic icon by its theme name (so it can colour
+// it); where the theme lacks it, our own drawn glyph.
+TEST(StatusBar, StatusNotifierHostGetsTheSymbolicIconByName)
+{
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QTemporaryDir icons;
+    ASSERT_TRUE(icons.isValid());
+    const QString apps = icons.filePath(QStringLiteral("hicolor/symbolic/apps"));
+    ASSERT_TRUE(QDir().mkpath(apps));
+    {
+        QFile index(icons.filePath(QStringLiteral("hicolor/index.theme")));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Hicolor\nDirectories=symbolic/apps\n\n"
+                    "[symbolic/apps]\nSize=16\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+    }
+    const QString name = QStringLiteral("statusBarShapeCircleEnabled");
+    const QString themed = lumaro::StatusBar::themeIconName(name);
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(platform::buildinfo::kSourceDir)
+            + QStringLiteral("/Kestrin/Kestrin_Kestrin.bundle/Images/") + name
+            + QStringLiteral(".svg"),
+        apps + QLatin1Char('/') + themed + QStringLiteral(".svg")));
+    QIcon::setThemeSearchPaths({icons.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+
+    StatusBarTestRig r;
+    CursorModel &model = r.start();
+    model.setCircleShape(lumaro::CircleShape::circle);
+    model.setIsEnabled(true);
+    platform::TrayPanel host;
+    host.hostDrawsIcon = true;
+    r.item->setPanel(host);
+    EXPECT_EQ(r.item->icon.name(), themed);
+    EXPECT_FALSE(r.item->icon.pixmap(QSize(22, 22)).isNull());
+
+    // Not installed for this shape: the drawn glyph, in the desktop's text colour.
+    model.setCircleShape(lumaro::CircleShape::square);
+    EXPECT_TRUE(r.item->icon.name().isEmpty());
+    EXPECT_EQ(
+        inkOf(r.item->icon).rgb(), QGuiApplication::palette().color(QPalette::WindowText).rgb());
+
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }

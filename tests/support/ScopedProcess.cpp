@@ -61,13 +61,13 @@ std::unique_ptr<ScopedProcess> startCompositor()
     return p;
 }
 
-std::unique_ptr<ScopedProcess> startTrayHost()
+std::unique_ptr<ScopedProcess> startTrayHost(const QStringList &extraArguments)
 {
-    auto p = std::make_unique<ScopedProcess>(
-        QStringLiteral("trayer"),
-        QStringList{QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                    QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                    QStringLiteral("--height"), QStringLiteral("24")});
+    auto p = std::make_unique<ScopedProcess>(QStringLiteral("trayer"),
+        QStringList {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+            QStringLiteral("--height"), QStringLiteral("24")}
+            + extraArguments);
     if (!waitUntil([] { return selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 5000))
         return nullptr;
     return p;

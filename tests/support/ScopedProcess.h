@@ -27,8 +27,9 @@ private:
 
 // Starts xcompmgr on $DISPLAY and waits until it owns _NET_WM_CM_S0.
 std::unique_ptr<ScopedProcess> startCompositor();
-// Starts trayer (a system-tray host) on $DISPLAY and waits until it owns _NET_SYSTEM_TRAY_S0.
-std::unique_ptr<ScopedProcess> startTrayHost();
+// Starts trayer (a system-tray host) on $DISPLAY and waits until it owns _NET_SYSTEM_TRAY_S0;
+// `extraArguments` are added to the usual ones (e.g. a tint).
+std::unique_ptr<ScopedProcess> startTrayHost(const QStringList &extraArguments = {});
 // Whether a selection (e.g. "_NET_WM_CM_S0") has an owner on $DISPLAY.
 bool selectionOwned(const char *selection);
 
