@@ -127,12 +127,13 @@ std::optional<ScriptDescriptor> AppleScriptHelper::execute(
     return replyOf(runner.run(source));
 }
 
-void AppleScriptHelper::executeAsync(ScriptRunner &runner, const QString &source,
-    QObject *context, std::function<void(std::optional<ScriptDescriptor>)> completion)
+void AppleScriptHelper::executeAsync(ScriptRunner &runner, const QString &source, QObject *context,
+    std::function<void(std::optional<ScriptDescriptor>)> completion)
 {
-    runner.runAsync(source, context,
-        [completion = std::move(completion)](
-            ScriptRunner::Result result) { completion(replyOf(std::move(result))); });
+    runner.runAsync(
+        source, context, [completion = std::move(completion)](ScriptRunner::Result result) {
+            completion(replyOf(std::move(result)));
+        });
 }
 
 } // namespace kestrin

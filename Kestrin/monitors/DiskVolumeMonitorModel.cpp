@@ -34,13 +34,14 @@ public:
     {
         auto questions = current().lock();
         if (!questions) {
-            questions = std::shared_ptr<RemoteQuestions>(new RemoteQuestions, [](RemoteQuestions *q) {
-                // The last holder may be a question's thread.
-                if (QThread::currentThread() == q->thread())
-                    delete q;
-                else
-                    q->deleteLater();
-            });
+            questions
+                = std::shared_ptr<RemoteQuestions>(new RemoteQuestions, [](RemoteQuestions *q) {
+                      // The last holder may be a question's thread.
+                      if (QThread::currentThread() == q->thread())
+                          delete q;
+                      else
+                          q->deleteLater();
+                  });
             current() = questions;
         }
         return questions;

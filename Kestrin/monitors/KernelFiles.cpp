@@ -358,8 +358,8 @@ std::optional<QByteArray> readUpTo(int fd, qsizetype limit, bool &cut)
 // main thread. -1 when the file cannot be used.
 int openRegular(const QString &path)
 {
-    const int fd = ::open(
-        QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat st;

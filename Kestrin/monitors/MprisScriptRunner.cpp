@@ -161,8 +161,8 @@ MprisScriptRunner::MprisScriptRunner(
     // Also the context of the calls in flight: they end with the runner.
     m_signals = std::make_unique<DBusSignalRelay>(
         m_bus, [this](const QDBusMessage &m) { handleSignal(m); });
-    m_signals->subscribe(s(kBusService), s(kBusPath), s(kBusService),
-        QStringLiteral("NameOwnerChanged"));
+    m_signals->subscribe(
+        s(kBusService), s(kBusPath), s(kBusService), QStringLiteral("NameOwnerChanged"));
     m_signals->subscribe({}, s(kPath), QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("PropertiesChanged"));
     m_signals->subscribe({}, s(kPath), s(kPlayerInterface), QStringLiteral("Seeked"));
@@ -241,8 +241,8 @@ QString MprisScriptRunner::musicPlayerName() const
 {
     if (m_musicPlayerName)
         return *m_musicPlayerName;
-    const auto reply
-        = BusCalls::call(m_bus, s(kBusService), s(kBusPath), s(kBusService), QStringLiteral("ListNames"));
+    const auto reply = BusCalls::call(
+        m_bus, s(kBusService), s(kBusPath), s(kBusService), QStringLiteral("ListNames"));
     if (!reply || reply->isEmpty())
         return {};
     const auto names = BusCalls::toStringList(reply->first());
@@ -258,9 +258,10 @@ void MprisScriptRunner::musicPlayerNameAsync(
     }
     BusCalls::callAsync(m_bus, s(kBusService), s(kBusPath), s(kBusService),
         QStringLiteral("ListNames"), {}, context,
-        [this, completion = std::move(completion)](std::optional<QVariantList> reply, const QString &) {
-            const auto names
-                = reply && !reply->isEmpty() ? BusCalls::toStringList(reply->first()) : std::nullopt;
+        [this, completion = std::move(completion)](
+            std::optional<QVariantList> reply, const QString &) {
+            const auto names = reply && !reply->isEmpty() ? BusCalls::toStringList(reply->first())
+                                                          : std::nullopt;
             completion(names ? lowestPlayerName(*names, m_unresponsive.values()) : QString());
         });
 }
@@ -301,10 +302,10 @@ std::optional<QVariantMap> MprisScriptRunner::playerProperties(const QString &na
     if (m_unresponsive.contains(unique))
         return std::nullopt;
     QString error;
-    const auto reply = BusCalls::call(m_bus, unique, s(kPath),
-        QStringLiteral("org.freedesktop.DBus.Properties"),
-        statusOnly ? QStringLiteral("Get") : QStringLiteral("GetAll"),
-        propertiesArguments(statusOnly), &error);
+    const auto reply
+        = BusCalls::call(m_bus, unique, s(kPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+            statusOnly ? QStringLiteral("Get") : QStringLiteral("GetAll"),
+            propertiesArguments(statusOnly), &error);
     if (!reply) {
         noteFailure(name, unique, error.section(QLatin1Char(':'), 0, 0));
         return std::nullopt;
@@ -472,11 +473,11 @@ void MprisScriptRunner::runAsync(const QString &source, QObject *context, Comple
     // Calls in flight belong to the runner's relay as well as to the caller: the answer comes
     // only while both are there.
     QPointer<QObject> guard(context);
-    auto finish = [source, guard, completion = std::move(completion)](
-                      std::optional<QVariantMap> player) {
-        if (guard)
-            completion(answer(source, player));
-    };
+    auto finish
+        = [source, guard, completion = std::move(completion)](std::optional<QVariantMap> player) {
+              if (guard)
+                  completion(answer(source, player));
+          };
     QObject *owner = m_signals.get();
     if (plan.player == Player::spotify) {
         playerPropertiesAsync(s(kSpotifyName), plan.statusOnly, owner, std::move(finish));

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>

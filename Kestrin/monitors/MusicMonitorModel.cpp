@@ -254,9 +254,8 @@ void MusicMonitorModel::loadSpotifyArtwork(const GenericMusicTrackDescription &t
     if (inFlight)
         return;
     m_fetcher.fetch(url, this, [this, url, key](std::optional<QByteArray> bytes) {
-        const std::optional<GenericMusicTrackDescription> latest = m_fetching.contains(key)
-            ? std::optional(m_fetching.take(key))
-            : std::nullopt;
+        const std::optional<GenericMusicTrackDescription> latest
+            = m_fetching.contains(key) ? std::optional(m_fetching.take(key)) : std::nullopt;
         if (bytes && !url.isLocalFile()) {
             m_artworkUrl = url;
             m_artworkUrlBytes = *bytes;

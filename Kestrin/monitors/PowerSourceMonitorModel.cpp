@@ -14,8 +14,7 @@ namespace kestrin {
 PowerSourceMonitorModel::PowerSourceMonitorModel(platform::NotificationCenter &notifications,
     const QDBusConnection &bus, const QString &root, platform::Scheduler *scheduler,
     int ueventSocket, QObject *parent)
-    : QObject(parent), m_notifications(notifications), m_provider(bus, root),
-      m_scheduler(scheduler)
+    : QObject(parent), m_notifications(notifications), m_provider(bus, root), m_scheduler(scheduler)
 {
     updatePowerSources();
     startChangeSource();
@@ -95,7 +94,8 @@ void PowerSourceMonitorModel::scheduleReread()
     for (const auto &source : m_powerSources) {
         const bool full = source.currentCapacity() && source.maxCapacity()
             && *source.currentCapacity() >= *source.maxCapacity();
-        moving = moving || source.isCharging().value_or(false) || (source.currentCapacity() && !full);
+        moving
+            = moving || source.isCharging().value_or(false) || (source.currentCapacity() && !full);
     }
     if (moving && !m_reread) {
         m_reread = m_scheduler->every(kRereadInterval, this, [this] { updatePowerSources(); });

@@ -35,8 +35,7 @@ public:
     // are followed on this machine (an empty `root`) and not below a prepared tree.
     PowerSourceMonitorModel(platform::NotificationCenter &notifications,
         const QDBusConnection &bus = QDBusConnection::systemBus(), const QString &root = {},
-        platform::Scheduler *scheduler = nullptr, int ueventSocket = -1,
-        QObject *parent = nullptr);
+        platform::Scheduler *scheduler = nullptr, int ueventSocket = -1, QObject *parent = nullptr);
     ~PowerSourceMonitorModel() override;
 
     const std::vector<SinglePowerSourceInfo> &powerSources() const { return m_powerSources; }

@@ -221,11 +221,10 @@ void UpdateManager::checkForUpdates(
         if (reply->bytesAvailable() > kMaxReplyBytes)
             refuse();
     });
-    connect(reply, &QNetworkReply::downloadProgress, this,
-        [refuse](qint64 received, qint64 total) {
-            if (received > kMaxReplyBytes || total > kMaxReplyBytes)
-                refuse();
-        });
+    connect(reply, &QNetworkReply::downloadProgress, this, [refuse](qint64 received, qint64 total) {
+        if (received > kMaxReplyBytes || total > kMaxReplyBytes)
+            refuse();
+    });
     connect(reply, &QNetworkReply::finished, this,
         [this, reply, appIdentifier, currentBuildVersion, completion = std::move(completion)] {
             handleReply(reply, appIdentifier, currentBuildVersion, completion);

@@ -8,11 +8,13 @@
 #include "Kestrin/windows/TrackingArea.h"
 #include "platform/Animation.h"
 #include "platform/testing/VirtualTime.h"
+#include "tests/kestrin/foundation/ContactSheet.h"
 #include "tests/kestrin/windows/SwitchingDesktop.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -249,8 +251,7 @@ TEST_F(DisplayViews, AWheelOverAPickerScrollsTheListAndChangesNoSetting)
 {
     std::vector<platform::Screen> screens;
     for (int i = 0; i < 6; ++i)
-        screens.push_back(
-            screenAt(QStringLiteral("screen %1").arg(i), {i * 1440.0, 0, 1440, 900}));
+        screens.push_back(screenAt(QStringLiteral("screen %1").arg(i), {i * 1440.0, 0, 1440, 900}));
     setScreens(std::move(screens));
     makeModel();
     kestrin::ScreenDeviceConfigList list(*model);
@@ -304,6 +305,22 @@ TEST_F(DisplayViews, TileButtonAndCellFollowTheDesktopIntoDark)
         EXPECT_TRUE(b->environment().isDark());
     EXPECT_EQ(tile->grab().toImage(), freshTile->grab().toImage());
     EXPECT_EQ(cell.grab().toImage(), freshCell.grab().toImage());
+
+    // For a person to look at: the switched views above the fresh ones.
+    const QImage switched[] = {tile->grab().toImage(), cell.grab().toImage()};
+    const QImage fresh[] = {freshTile->grab().toImage(), freshCell.grab().toImage()};
+    QImage sheet(switched[0].width() + switched[1].width() + 30,
+        2 * std::max(switched[0].height(), switched[1].height()) + 30, QImage::Format_ARGB32);
+    sheet.fill(QColor(30, 30, 32));
+    QPainter painter(&sheet);
+    const int rowHeight = std::max(switched[0].height(), switched[1].height()) + 10;
+    for (int row = 0; row < 2; ++row) {
+        const QImage *images = row == 0 ? switched : fresh;
+        painter.drawImage(10, 10 + row * rowHeight, images[0]);
+        painter.drawImage(20 + images[0].width(), 10 + row * rowHeight, images[1]);
+    }
+    painter.end();
+    kestrintest::saveContactSheet(sheet, QStringLiteral("displays-after-theme-switch.png"));
 }
 
 TEST_F(DisplayViews, PreviewLeavesOutADisplayWithoutSettingAndKeepsTheOthersPlaces)

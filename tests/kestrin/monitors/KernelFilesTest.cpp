@@ -235,7 +235,8 @@ TEST(KernelFiles, ListsOfABigHostAreReadPastTheSmallBoundAndCutAtAWholeLine)
         EXPECT_TRUE(cut->back().source.startsWith(QStringLiteral("server:/export/")));
         EXPECT_TRUE(KernelFiles::readNetDev(root.path()));
     }
-    const QStringList lines = log.messages(QStringLiteral("KernelFiles"), platform::LogLevel::Error);
+    const QStringList lines
+        = log.messages(QStringLiteral("KernelFiles"), platform::LogLevel::Error);
     ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("mountinfo is larger than 16777216 bytes")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("net/dev is larger than 16777216 bytes")));

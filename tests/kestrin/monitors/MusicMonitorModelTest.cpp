@@ -352,10 +352,7 @@ public:
     };
     QList<Held> held;
 
-    Result run(const QString &) override
-    {
-        return ScriptError {QStringLiteral("asked to wait")};
-    }
+    Result run(const QString &) override { return ScriptError {QStringLiteral("asked to wait")}; }
     void runAsync(const QString &source, QObject *, Completion completion) override
     {
         held.append({source, std::move(completion)});
@@ -390,8 +387,8 @@ TEST(MusicMonitorModel, ARefreshDueWhileOneIsOutWaitsForItAndTheScriptsKeepTheir
     QStringList order;
     QObject::connect(&model, &MusicMonitorModel::playerPropertiesChanged,
         [&] { order << QStringLiteral("properties"); });
-    QObject::connect(&model, &MusicMonitorModel::currentTrackChanged,
-        [&] { order << QStringLiteral("track"); });
+    QObject::connect(
+        &model, &MusicMonitorModel::currentTrackChanged, [&] { order << QStringLiteral("track"); });
     QObject::connect(&model, &MusicMonitorModel::currentArtworkChanged,
         [&] { order << QStringLiteral("artwork"); });
 
@@ -455,13 +452,13 @@ TEST(MusicMonitorModel, ATracksArtworkIsDownloadedOnceAndDecodedOnce)
     MusicFixture f;
     f.musicRunning(false);
     f.spotifyRunning(true);
-    const D track = spotifyTrack(QStringLiteral("A"), QStringLiteral("https://images.example/a.png"));
+    const D track
+        = spotifyTrack(QStringLiteral("A"), QStringLiteral("https://images.example/a.png"));
     f.runner.replies[Library::spotifyCurrentTrackScript] = track;
     f.runner.replies[Library::spotifyPlayerPropertiesScript] = D();
     MusicMonitorModel model(f.runner, f.time, f.fetcher, f.noBus);
     int artworkChanges = 0;
-    QObject::connect(
-        &model, &MusicMonitorModel::currentArtworkChanged, [&] { ++artworkChanges; });
+    QObject::connect(&model, &MusicMonitorModel::currentArtworkChanged, [&] { ++artworkChanges; });
 
     // A second refresh while the download is still out waits for that same download.
     f.time.advance(1.0);

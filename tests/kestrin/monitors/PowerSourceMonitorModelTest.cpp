@@ -288,7 +288,8 @@ TEST(PowerSupplyFiles, KernelEventsOfPowerSuppliesAreTold)
         {QByteArray(), false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PowerSupplyFiles::isPowerSupplyEvent(c.message), c.powerSupply) << c.message.toStdString();
+        EXPECT_EQ(PowerSupplyFiles::isPowerSupplyEvent(c.message), c.powerSupply)
+            << c.message.toStdString();
 }
 
 TEST(PowerSupplyFiles, ExternalPowerIsOnlineMainsOrASystemUsbCharger)
@@ -319,8 +320,8 @@ TEST(PowerSupplyFiles, ExternalPowerIsOnlineMainsOrASystemUsbCharger)
     root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"),
         "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Charging\nPOWER_SUPPLY_CAPACITY=50\n");
     platform::NotificationCenter center;
-    PowerSourceMonitorModel model(center, QDBusConnection(QStringLiteral("lumaro-test-no-bus")),
-        root.path());
+    PowerSourceMonitorModel model(
+        center, QDBusConnection(QStringLiteral("lumaro-test-no-bus")), root.path());
     EXPECT_TRUE(model.provider().isOnUnlimitedPower());
 }
 

@@ -223,12 +223,13 @@ TEST_F(UpdateManagerTest, ADeclaredOversizeReplyIsRefusedBeforeItsBody)
     auto manager = make();
     const auto results = check(*manager);
     ASSERT_EQ(results.size(), 1u) << "the body never comes: only its header can refuse it";
-    const QString description = QStringLiteral("The reply is larger than %1 bytes.")
-                                    .arg(UpdateManager::kMaxReplyBytes);
+    const QString description
+        = QStringLiteral("The reply is larger than %1 bytes.").arg(UpdateManager::kMaxReplyBytes);
     EXPECT_EQ(results[0],
-        (UpdateManager::UpdateRequestResult {Case::APIError, UpdateManager::RequestError {description}}));
-    EXPECT_EQ(log.messages(QStringLiteral("UpdateManager"), LogLevel::Error),
-        QStringList {description});
+        (UpdateManager::UpdateRequestResult {
+            Case::APIError, UpdateManager::RequestError {description}}));
+    EXPECT_EQ(
+        log.messages(QStringLiteral("UpdateManager"), LogLevel::Error), QStringList {description});
     EXPECT_FALSE(manager->lastUpdateCheck());
 }
 
