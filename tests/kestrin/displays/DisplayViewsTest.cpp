@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 using displaystest::screenAt;
 using kestrin::ScreenDeviceConfig;
@@ -271,7 +272,10 @@ TEST_F(DisplayViews, AWheelOverAPickerScrollsTheListAndChangesNoSetting)
         for (int step = 0; step < 3; ++step) {
             QWheelEvent wheel(at, picker->mapToGlobal(at), {}, {0, -120}, Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(picker, &wheel);
+            // As from the window system (as QTest sends keys): only such a wheel event travels
+            // on to the parents when a widget leaves it.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(picker, &wheel);
         }
         EXPECT_EQ(picker->currentIndex(), index) << picker->accessibleName().toStdString();
         EXPECT_GT(bar->value(), scrolled) << picker->accessibleName().toStdString();

@@ -223,10 +223,13 @@ TEST(DBusMprisScriptRunner, AStoppedPlayerNeverHoldsUpTheMainThreadNorHidesAChat
     // end, the stopped player is given up after one timeout.
     for (int i = 1; i <= 4; ++i) {
         const QString title = QStringLiteral("Tune %1").arg(i);
-        QVariantMap metadata = spotifyProperties().value(QStringLiteral("Metadata")).toMap();
-        metadata[QStringLiteral("xesam:title")] = title;
-        f.bus.mock(kSpotify, kPath, QStringLiteral("UpdateProperties"),
-            {kPlayer, QVariantMap {{QStringLiteral("Metadata"), metadata}}});
+        const QVariantMap metadata {{QStringLiteral("xesam:title"), title}};
+        // The mock's UpdateProperties cannot carry a map; its Set announces the change too.
+        const QDBusMessage changed = f.bus.call(kSpotify, kPath,
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+            {kPlayer, QStringLiteral("Metadata"), QVariant::fromValue(QDBusVariant(metadata))});
+        ASSERT_EQ(changed.type(), QDBusMessage::ReplyMessage)
+            << changed.errorMessage().toStdString();
         EXPECT_TRUE(waitUntil(
             [&] {
                 longestGap = std::max(longestGap, heartbeat.restart());

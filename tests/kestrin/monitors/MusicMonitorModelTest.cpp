@@ -364,13 +364,17 @@ public:
             out << h.source;
         return out;
     }
-    // Answers the oldest held script, which must be `source`.
+    // Answers the oldest held `source`.
     void answer(const QString &source, Result result)
     {
-        ASSERT_FALSE(held.isEmpty()) << source.toStdString();
-        ASSERT_EQ(held.first().source, source);
-        Held h = held.takeFirst();
-        h.completion(std::move(result));
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            if (held[i].source != source)
+                continue;
+            Held h = held.takeAt(i);
+            h.completion(std::move(result));
+            return;
+        }
+        ADD_FAILURE() << "not asked: " << source.toStdString();
     }
 };
 

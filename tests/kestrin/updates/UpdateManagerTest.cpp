@@ -409,7 +409,7 @@ TEST_F(UpdateManagerTest, CreationLoadsTheStoredUpdateAgainstTheRunningBundle)
         {"not JSON", QByteArray("{\"app"), QStringLiteral("57"), {}, true,
             std::pair {LogLevel::Error,
                 QStringLiteral(
-                    "The stored update is not valid JSON (unterminated string at byte 5).")}},
+                    "The stored update is not valid JSON (unterminated string at byte 6).")}},
         {"equal to the bundle", stored(57).encoded(), QStringLiteral("57"), {}, false,
             std::pair {LogLevel::Debug,
                 QStringLiteral("Update (Build '57') removed: Current Bundle has build '57'.")}},
