@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -38,6 +39,24 @@ QString common(const char *key)
 {
     return localized(QString::fromLatin1(key), Lindra::LocalizationTable::common);
 }
+
+// A picker changes only by a choice: a wheel passing over it on its way through the list scrolls
+// the list. Strong focus alone still lets an unfocused combo box take the wheel (Qt 6.4).
+class ChoicePicker final : public QComboBox
+{
+public:
+    explicit ChoicePicker(QWidget *parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (!hasFocus()) {
+            event->ignore();
+            return;
+        }
+        QComboBox::wheelEvent(event);
+    }
+};
 
 // A picker with its caption centred under it.
 QWidget *pickerColumn(QComboBox *picker, const QString &caption, QWidget *parent)
@@ -157,7 +176,7 @@ void ScreenDeviceConfigCell::build()
     connect(m_nameButton, &QAbstractButton::clicked, this,
         [this] { write([](ScreenDeviceConfig &c) { c.displaysContents = !c.displaysContents; }); });
 
-    m_placementPicker = new QComboBox(this);
+    m_placementPicker = new ChoicePicker(this);
     m_placementPicker->setAccessibleName(common("position"));
     for (const auto placement : ScreenDeviceConfig::allPlacements())
         m_placementPicker->addItem(ScreenDeviceConfig::image(placement).icon(),
@@ -170,7 +189,7 @@ void ScreenDeviceConfigCell::build()
             write([p = *placement](ScreenDeviceConfig &c) { c.placement = p; });
     });
 
-    m_edgeDistancePicker = new QComboBox(this);
+    m_edgeDistancePicker = new ChoicePicker(this);
     m_edgeDistancePicker->setAccessibleName(common("spacing"));
     for (const auto distance : ScreenDeviceConfig::allEdgeDistances()) {
         m_edgeDistancePicker->addItem(ScreenDeviceConfig::localizedName(distance), int(distance));
@@ -218,6 +237,14 @@ void ScreenDeviceConfigCell::setEnvironment(const ViewEnvironment &environment)
 {
     m_environment = environment;
     update();
+}
+
+void ScreenDeviceConfigCell::changeEvent(QEvent *event)
+{
+    // The desktop switched its appearance or accessibility settings while the view is shown.
+    if (event->type() == QEvent::ThemeChange)
+        setEnvironment(m_environment.followingDesktop());
+    QWidget::changeEvent(event);
 }
 
 void ScreenDeviceConfigCell::paintEvent(QPaintEvent *)

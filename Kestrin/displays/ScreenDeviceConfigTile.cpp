@@ -114,6 +114,14 @@ void ScreenDeviceConfigTile::setEnvironment(const ViewEnvironment &environment)
     update();
 }
 
+void ScreenDeviceConfigTile::changeEvent(QEvent *event)
+{
+    // The desktop switched its appearance or accessibility settings while the view is shown.
+    if (event->type() == QEvent::ThemeChange)
+        setEnvironment(m_environment.followingDesktop());
+    QWidget::changeEvent(event);
+}
+
 QString ScreenDeviceConfigTile::clockText(const QDateTime &time)
 {
     // Some locales' short form (the C locale's among them) still carries seconds, which a menu

@@ -93,6 +93,14 @@ void ScreenDeviceConfigTileButton::setEnvironment(const ViewEnvironment &environ
     update();
 }
 
+void ScreenDeviceConfigTileButton::changeEvent(QEvent *event)
+{
+    // The desktop switched its appearance or accessibility settings while the view is shown.
+    if (event->type() == QEvent::ThemeChange)
+        setEnvironment(m_environment.followingDesktop());
+    QAbstractButton::changeEvent(event);
+}
+
 void ScreenDeviceConfigTileButton::act()
 {
     // Each write goes to the element found afresh, as a display's setting can vanish between.

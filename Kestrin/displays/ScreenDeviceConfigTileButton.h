@@ -51,9 +51,11 @@ public:
     void updateVisibility();
 
     void setEnvironment(const ViewEnvironment &environment);
+    const ViewEnvironment &environment() const { return m_environment; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
     void nextCheckState() override { }
 

@@ -107,16 +107,33 @@ const QString Library::spotifyCurrentTrackScript = QStringLiteral(
     "end if\n"
     "return");
 
-std::optional<ScriptDescriptor> AppleScriptHelper::execute(
-    ScriptRunner &runner, const QString &source)
+namespace {
+
+std::optional<ScriptDescriptor> replyOf(ScriptRunner::Result result)
 {
     static const platform::Logger log(QStringLiteral("AppleScriptHelper"));
-    auto result = runner.run(source);
     if (const auto *error = std::get_if<ScriptError>(&result)) {
         log.error("%@", error->message);
         return std::nullopt;
     }
     return std::get<ScriptDescriptor>(std::move(result));
+}
+
+} // namespace
+
+std::optional<ScriptDescriptor> AppleScriptHelper::execute(
+    ScriptRunner &runner, const QString &source)
+{
+    return replyOf(runner.run(source));
+}
+
+void AppleScriptHelper::executeAsync(ScriptRunner &runner, const QString &source, QObject *context,
+    std::function<void(std::optional<ScriptDescriptor>)> completion)
+{
+    runner.runAsync(
+        source, context, [completion = std::move(completion)](ScriptRunner::Result result) {
+            completion(replyOf(std::move(result)));
+        });
 }
 
 } // namespace kestrin

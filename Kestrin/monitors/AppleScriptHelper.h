@@ -2,8 +2,10 @@
 
 #include "Kestrin/monitors/ScriptDescriptor.h"
 
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -19,8 +21,19 @@ struct ScriptError
 class ScriptRunner
 {
 public:
+    using Result = std::variant<ScriptDescriptor, ScriptError>;
+    using Completion = std::function<void(Result)>;
+
     virtual ~ScriptRunner() = default;
-    virtual std::variant<ScriptDescriptor, ScriptError> run(const QString &source) = 0;
+    virtual Result run(const QString &source) = 0;
+    // Answers through `completion` on the calling thread, never once `context` is gone. A runner
+    // that asks other processes answers later, so the caller's thread never waits on them; this
+    // default answers at once.
+    virtual void runAsync(const QString &source, QObject *context, Completion completion)
+    {
+        (void)context;
+        completion(run(source));
+    }
 };
 
 // Runs script source through a runner and hands back its reply; the fixed scripts with which
@@ -46,6 +59,9 @@ struct AppleScriptHelper
 
     // The reply, or none (one error line with the runner's reason) when the script failed.
     static std::optional<ScriptDescriptor> execute(ScriptRunner &runner, const QString &source);
+    // The same through the runner's asynchronous entry.
+    static void executeAsync(ScriptRunner &runner, const QString &source, QObject *context,
+        std::function<void(std::optional<ScriptDescriptor>)> completion);
 };
 
 } // namespace kestrin

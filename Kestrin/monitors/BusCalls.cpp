@@ -1,6 +1,8 @@
 #include "Kestrin/monitors/BusCalls.h"
 
 #include <QDBusArgument>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 
 namespace kestrin {
@@ -25,6 +27,40 @@ std::optional<QVariantList> BusCalls::call(const QDBusConnection &bus, const QSt
         return std::nullopt;
     }
     return reply.arguments();
+}
+
+void BusCalls::callAsync(const QDBusConnection &bus, const QString &service, const QString &path,
+    const QString &interface, const QString &method, const QVariantList &arguments,
+    QObject *context, AsyncCompletion completion)
+{
+    if (!bus.isConnected()) {
+        // Still later, as a caller of an asynchronous call expects.
+        QMetaObject::invokeMethod(
+            context, [completion = std::move(completion)] { completion(std::nullopt, QString()); },
+            Qt::QueuedConnection);
+        return;
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, kTimeoutMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+        [completion = std::move(completion)](QDBusPendingCallWatcher *finished) {
+            finished->deleteLater();
+            const QDBusMessage reply = finished->reply();
+            if (reply.type() != QDBusMessage::ReplyMessage) {
+                completion(std::nullopt,
+                    reply.errorName().isEmpty() ? QStringLiteral("no reply") : reply.errorName());
+                return;
+            }
+            completion(reply.arguments(), QString());
+        });
+}
+
+bool BusCalls::isTimeout(const QString &errorName)
+{
+    return errorName == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || errorName == QLatin1String("org.freedesktop.DBus.Error.Timeout")
+        || errorName == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
 }
 
 std::optional<QVariant> BusCalls::property(const QDBusConnection &bus, const QString &service,

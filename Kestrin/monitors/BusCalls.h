@@ -25,6 +25,16 @@ struct BusCalls
     static std::optional<QVariantList> call(const QDBusConnection &bus, const QString &service,
         const QString &path, const QString &interface, const QString &method,
         const QVariantList &arguments = {}, QString *error = nullptr);
+    // The same call without waiting: `completion` runs later on this thread with the reply's
+    // arguments, or none and the error's name ("" when the connection is closed). It never runs
+    // once `context` is gone.
+    using AsyncCompletion = std::function<void(std::optional<QVariantList>, const QString &)>;
+    static void callAsync(const QDBusConnection &bus, const QString &service, const QString &path,
+        const QString &interface, const QString &method, const QVariantList &arguments,
+        QObject *context, AsyncCompletion completion);
+    // Whether an error name says the peer did not answer in time (rather than refusing).
+    static bool isTimeout(const QString &errorName);
+
     // org.freedesktop.DBus.Properties.Get, unwrapped from its variant.
     static std::optional<QVariant> property(const QDBusConnection &bus, const QString &service,
         const QString &path, const QString &interface, const QString &name,

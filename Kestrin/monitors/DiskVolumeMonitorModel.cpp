@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <QThread>
+
 #include <system_error>
 #include <thread>
 
@@ -16,10 +18,62 @@
 
 namespace kestrin {
 
+// The remote capacity questions on their way, shared by every model and by each question's
+// thread: it lives as long as any of them, so an answer that comes back after its model (and
+// that model's scheduler) is gone still lands on a live object. Touched on the main thread only;
+// a thread only posts to it.
+class DiskVolumeMonitorModel::RemoteQuestions final : public QObject
+{
+public:
+    static std::weak_ptr<RemoteQuestions> &current()
+    {
+        static std::weak_ptr<RemoteQuestions> questions;
+        return questions;
+    }
+    static std::shared_ptr<RemoteQuestions> shared()
+    {
+        auto questions = current().lock();
+        if (!questions) {
+            questions
+                = std::shared_ptr<RemoteQuestions>(new RemoteQuestions, [](RemoteQuestions *q) {
+                      // The last holder may be a question's thread.
+                      if (QThread::currentThread() == q->thread())
+                          delete q;
+                      else
+                          q->deleteLater();
+                  });
+            current() = questions;
+        }
+        return questions;
+    }
+
+    void answer(const QString &path, const VolumeCapacity &capacity)
+    {
+        inFlight.remove(path);
+        const auto listeners = models;
+        for (const QPointer<DiskVolumeMonitorModel> &model : listeners) {
+            if (model)
+                model->receiveCapacity(path, capacity);
+        }
+    }
+
+    // Root + mount point of every question on its way.
+    QSet<QString> inFlight;
+    QList<QPointer<DiskVolumeMonitorModel>> models;
+};
+
+int DiskVolumeMonitorModel::remoteQuestionsInFlight()
+{
+    const auto questions = RemoteQuestions::current().lock();
+    return questions ? int(questions->inFlight.size()) : 0;
+}
+
 DiskVolumeMonitorModel::DiskVolumeMonitorModel(platform::Scheduler &scheduler,
     double updateInterval, const QString &root, CapacityFunction capacity, QObject *parent)
-    : QObject(parent), m_scheduler(scheduler), m_root(root), m_capacity(std::move(capacity))
+    : QObject(parent), m_scheduler(scheduler), m_root(root), m_capacity(std::move(capacity)),
+      m_remoteQuestions(RemoteQuestions::shared())
 {
+    m_remoteQuestions->models.append(this);
     if (!m_capacity)
         m_capacity = statvfsCapacity;
     if (m_root.isEmpty()) {
@@ -38,6 +92,7 @@ DiskVolumeMonitorModel::DiskVolumeMonitorModel(platform::Scheduler &scheduler,
 DiskVolumeMonitorModel::~DiskVolumeMonitorModel()
 {
     stop();
+    m_remoteQuestions->models.removeAll(this);
 }
 
 void DiskVolumeMonitorModel::setMountedVolumes(const std::vector<MountedVolumeDescription> &value)
@@ -69,8 +124,10 @@ void DiskVolumeMonitorModel::stop()
 
 std::vector<MountedVolumeDescription> DiskVolumeMonitorModel::scan()
 {
-    const auto text = m_mountinfo >= 0 ? KernelFiles::readDescriptor(m_mountinfo)
-                                       : KernelFiles::read(m_root, "proc/self/mountinfo");
+    const auto text = m_mountinfo >= 0
+        ? KernelFiles::readListDescriptor(m_mountinfo,
+            QFile::encodeName(KernelFiles::path(m_root, "proc/self/mountinfo")).constData())
+        : KernelFiles::readList(m_root, "proc/self/mountinfo");
     if (!text)
         return {};
     return MountedVolumes::describe(KernelFiles::parseMountinfo(*text), m_root,
@@ -90,31 +147,36 @@ void DiskVolumeMonitorModel::askRemote(const QString &mountPoint)
     if (m_stopped || m_pendingRemote.contains(mountPoint))
         return;
     m_pendingRemote.insert(mountPoint);
-    // The thread holds nothing of the model: the function and the path by value, the main
-    // queue (which outlives every model) and a guard that drops the answer of a gone model.
-    QPointer<DiskVolumeMonitorModel> self(this);
-    platform::Scheduler *scheduler = &m_scheduler;
+    const QString path = m_root + mountPoint;
+    // A hung mount keeps its one thread; every model waits for that one's answer.
+    if (m_remoteQuestions->inFlight.contains(path))
+        return;
+    m_remoteQuestions->inFlight.insert(path);
+    // The thread holds nothing of the model nor of its scheduler (both belong to others and may
+    // be gone when statvfs returns): the function and the path by value, and the shared
+    // questions it posts its answer to.
     try {
-        std::thread([capacity = m_capacity, path = m_root + mountPoint, mountPoint, scheduler,
-                        self] {
+        std::thread([capacity = m_capacity, path, questions = m_remoteQuestions] {
             const VolumeCapacity answer = capacity(path);
-            scheduler->async(nullptr, [self, mountPoint, answer] {
-                if (self)
-                    self->receiveCapacity(mountPoint, answer);
-            });
+            RemoteQuestions *target = questions.get();
+            QMetaObject::invokeMethod(
+                target, [questions, path, answer] { questions->answer(path, answer); },
+                Qt::QueuedConnection);
         }).detach();
     } catch (const std::system_error &e) {
+        m_remoteQuestions->inFlight.remove(path);
         m_pendingRemote.remove(mountPoint);
         m_log.error("Unable to query the capacity of %s: %s", mountPoint, e.what());
     }
 }
 
-void DiskVolumeMonitorModel::receiveCapacity(
-    const QString &mountPoint, const VolumeCapacity &capacity)
+void DiskVolumeMonitorModel::receiveCapacity(const QString &path, const VolumeCapacity &capacity)
 {
-    if (m_stopped)
+    if (m_stopped || !path.startsWith(m_root))
         return;
-    m_pendingRemote.remove(mountPoint);
+    const QString mountPoint = path.mid(m_root.size());
+    if (!m_pendingRemote.remove(mountPoint))
+        return;
     m_remoteCapacities.insert(mountPoint, capacity);
     // Shown at once rather than one interval later.
     const QUrl url = QUrl::fromLocalFile(mountPoint);

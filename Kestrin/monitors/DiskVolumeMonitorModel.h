@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -43,15 +44,20 @@ public:
     // A scan without a model: local capacities from statvfs, remote ones absent.
     static std::vector<MountedVolumeDescription> scanMountedVolumes(const QString &root = {});
 
+    // Capacity questions on their way, across every model: one per mount at most.
+    static int remoteQuestionsInFlight();
+
 signals:
     void objectWillChange();
     void mountedVolumesChanged(const std::vector<MountedVolumeDescription> &value);
 
 private:
+    class RemoteQuestions;
     std::vector<MountedVolumeDescription> scan();
     VolumeCapacity capacityOf(const KernelFiles::MountEntry &entry);
     void askRemote(const QString &mountPoint);
-    void receiveCapacity(const QString &mountPoint, const VolumeCapacity &capacity);
+    // An answer for root + mount point `path`, from whichever model asked.
+    void receiveCapacity(const QString &path, const VolumeCapacity &capacity);
     void watchLabels();
 
     platform::Scheduler &m_scheduler;
@@ -67,6 +73,7 @@ private:
     // Last answer per remote mount point, and those with a question on its way.
     QHash<QString, VolumeCapacity> m_remoteCapacities;
     QSet<QString> m_pendingRemote;
+    std::shared_ptr<RemoteQuestions> m_remoteQuestions;
     std::vector<MountedVolumeDescription> m_mountedVolumes;
     platform::Logger m_log {QStringLiteral("DiskVolumeMonitorModel")};
 };

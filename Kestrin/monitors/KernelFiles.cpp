@@ -1,6 +1,10 @@
 #include "Kestrin/monitors/KernelFiles.h"
 
+#include "platform/Logger.h"
+
 #include <QFile>
+#include <QMutex>
+#include <QSet>
 
 #include <cerrno>
 #include <limits>
@@ -321,15 +325,22 @@ QString KernelFiles::path(const QString &root, const char *relativePath)
     return root + QLatin1Char('/') + QLatin1String(relativePath);
 }
 
-std::optional<QByteArray> KernelFiles::readDescriptor(int fd)
+namespace {
+
+// Reads up to `limit` bytes; `cut` tells whether there was more.
+std::optional<QByteArray> readUpTo(int fd, qsizetype limit, bool &cut)
 {
     QByteArray data;
     qsizetype size = 0;
+    cut = false;
     for (;;) {
         if (size == data.size())
-            data.resize(std::min<qsizetype>(kMaxFileSize + 1, std::max<qsizetype>(4096, size * 2)));
-        if (size > kMaxFileSize)
-            return std::nullopt;
+            data.resize(std::min<qsizetype>(limit + 1, std::max<qsizetype>(4096, size * 2)));
+        if (size > limit) {
+            cut = true;
+            data.truncate(limit);
+            return data;
+        }
         const ssize_t n = ::pread(fd, data.data() + size, std::size_t(data.size() - size), size);
         if (n < 0 && errno == EINTR)
             continue;
@@ -343,18 +354,71 @@ std::optional<QByteArray> KernelFiles::readDescriptor(int fd)
     return data;
 }
 
+// Non-blocking and regular files only: a FIFO or device planted in a tree must not hang the
+// main thread. -1 when the file cannot be used.
+int openRegular(const QString &path)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+std::optional<QByteArray> KernelFiles::readDescriptor(int fd)
+{
+    bool cut = false;
+    auto data = readUpTo(fd, kMaxFileSize, cut);
+    if (cut)
+        return std::nullopt;
+    return data;
+}
+
+std::optional<QByteArray> KernelFiles::readListDescriptor(int fd, const char *name)
+{
+    bool cut = false;
+    auto data = readUpTo(fd, kMaxListFileSize, cut);
+    if (!data || !cut)
+        return data;
+    // A partial last line would be read as a wrong entry.
+    data->truncate(data->lastIndexOf('\n') + 1);
+    // Read again and again (each change of the mounts, each sample): said once per file.
+    static QMutex mutex;
+    static QSet<QByteArray> told;
+    const QMutexLocker lock(&mutex);
+    if (!told.contains(QByteArray(name))) {
+        told.insert(QByteArray(name));
+        static const platform::Logger log(QStringLiteral("KernelFiles"));
+        log.error("%s is larger than %ld bytes; only its first %ld bytes of whole lines were read.",
+            QString::fromUtf8(name), qint64(kMaxListFileSize), qint64(data->size()));
+    }
+    return data;
+}
+
 std::optional<QByteArray> KernelFiles::read(const QString &root, const char *relativePath)
 {
-    // Non-blocking and regular files only: a FIFO or device planted in a tree must not hang the
-    // main thread.
-    const int fd = ::open(QFile::encodeName(path(root, relativePath)).constData(),
-        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = openRegular(path(root, relativePath));
     if (fd < 0)
         return std::nullopt;
-    struct stat st;
-    std::optional<QByteArray> data;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        data = readDescriptor(fd);
+    auto data = readDescriptor(fd);
+    ::close(fd);
+    return data;
+}
+
+std::optional<QByteArray> KernelFiles::readList(const QString &root, const char *relativePath)
+{
+    const QString file = path(root, relativePath);
+    const int fd = openRegular(file);
+    if (fd < 0)
+        return std::nullopt;
+    auto data = readListDescriptor(fd, QFile::encodeName(file).constData());
     ::close(fd);
     return data;
 }
@@ -386,7 +450,7 @@ std::optional<KernelFiles::MemInfo> KernelFiles::readMeminfo(const QString &root
 std::optional<std::vector<KernelFiles::InterfaceCounters>> KernelFiles::readNetDev(
     const QString &root)
 {
-    const auto text = read(root, "proc/net/dev");
+    const auto text = readList(root, "proc/net/dev");
     if (!text)
         return std::nullopt;
     return parseNetDev(*text);
@@ -402,7 +466,7 @@ std::optional<std::vector<KernelFiles::Route>> KernelFiles::readRoutes(const QSt
 
 std::optional<std::vector<KernelFiles::MountEntry>> KernelFiles::readMountinfo(const QString &root)
 {
-    const auto text = read(root, "proc/self/mountinfo");
+    const auto text = readList(root, "proc/self/mountinfo");
     if (!text)
         return std::nullopt;
     return parseMountinfo(*text);

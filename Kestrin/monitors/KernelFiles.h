@@ -17,6 +17,9 @@ struct KernelFiles
 {
     // Files larger than this are refused whole: the monitors' files are a few kilobytes.
     static constexpr qsizetype kMaxFileSize = 1024 * 1024;
+    // The lists that grow with the host (mountinfo with thousands of mounts, net/dev with
+    // thousands of interfaces) are read up to this, cut after their last whole line beyond it.
+    static constexpr qsizetype kMaxListFileSize = 16 * 1024 * 1024;
     // Above the kernel's own limit on CPU numbers: a larger one is not a machine's list.
     static constexpr std::int64_t kMaxCpus = 1 << 16;
 
@@ -87,6 +90,10 @@ struct KernelFiles
     static std::optional<QByteArray> read(const QString &root, const char *relativePath);
     // The same from an open descriptor, read from offset 0 (re-arms a mountinfo poll).
     static std::optional<QByteArray> readDescriptor(int fd);
+    // A list file (mountinfo, net/dev) up to kMaxListFileSize: a longer one is cut after its
+    // last whole line within the bound, and the log says so once per file.
+    static std::optional<QByteArray> readList(const QString &root, const char *relativePath);
+    static std::optional<QByteArray> readListDescriptor(int fd, const char *name);
     static QString path(const QString &root, const char *relativePath);
 
     static std::optional<std::vector<CpuTicks>> readStat(const QString &root);

@@ -39,7 +39,10 @@ double roundTo(double value, int digits)
 QString MonitorTexts::percent(float fraction)
 {
     const float product = fraction * 100.0f;
-    if (!std::isfinite(product))
+    // Past what a long holds the rounding is undefined: such a figure is as meaningless as an
+    // infinite one.
+    constexpr float kLimit = 9.2e18f;
+    if (!std::isfinite(product) || product >= kLimit || product <= -kLimit)
         return QStringLiteral("0");
     return QString::number(std::lround(product));
 }

@@ -5,7 +5,9 @@
 #include "Kestrin/monitors/SinglePowerSourceInfo.h"
 
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDateTime>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -23,6 +25,9 @@ QString s(const char *text)
 {
     return QString::fromLatin1(text);
 }
+
+constexpr const char *kBusService = "org.freedesktop.DBus";
+constexpr const char *kBusPath = "/org/freedesktop/DBus";
 
 std::optional<QString> text(const QVariantMap &map, const char *key)
 {
@@ -153,7 +158,17 @@ MprisScriptRunner::MprisScriptRunner(
     const QDBusConnection &bus, std::optional<QString> musicPlayerName)
     : m_bus(bus), m_musicPlayerName(std::move(musicPlayerName))
 {
+    // Also the context of the calls in flight: they end with the runner.
+    m_signals = std::make_unique<DBusSignalRelay>(
+        m_bus, [this](const QDBusMessage &m) { handleSignal(m); });
+    m_signals->subscribe(
+        s(kBusService), s(kBusPath), s(kBusService), QStringLiteral("NameOwnerChanged"));
+    m_signals->subscribe({}, s(kPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("PropertiesChanged"));
+    m_signals->subscribe({}, s(kPath), s(kPlayerInterface), QStringLiteral("Seeked"));
 }
+
+MprisScriptRunner::~MprisScriptRunner() = default;
 
 QString MprisScriptRunner::timeText(std::int64_t seconds)
 {
@@ -210,21 +225,11 @@ ScriptDescriptor MprisScriptRunner::spotifyCurrentTrack(const QVariantMap &playe
         orMissing(int32(m, "xesam:useCount"), D::int32), textOrMissing(text(m, "xesam:url"))});
 }
 
-QString MprisScriptRunner::musicPlayerName() const
+QString MprisScriptRunner::lowestPlayerName(const QStringList &names, const QStringList &skipped)
 {
-    if (m_musicPlayerName)
-        return *m_musicPlayerName;
-    const auto reply = BusCalls::call(m_bus, QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("ListNames"));
-    if (!reply || reply->isEmpty())
-        return {};
-    const auto names = BusCalls::toStringList(reply->first());
-    if (!names)
-        return {};
     QString lowest;
-    for (const QString &name : *names) {
-        if (!name.startsWith(s(kNamePrefix)) || name == s(kSpotifyName))
+    for (const QString &name : names) {
+        if (!name.startsWith(s(kNamePrefix)) || name == s(kSpotifyName) || skipped.contains(name))
             continue;
         if (lowest.isEmpty() || name < lowest)
             lowest = name;
@@ -232,43 +237,204 @@ QString MprisScriptRunner::musicPlayerName() const
     return lowest;
 }
 
-bool MprisScriptRunner::isRunning(const QString &name) const
+QString MprisScriptRunner::musicPlayerName() const
 {
-    if (name.isEmpty() || !BusCalls::hasOwner(m_bus, name))
-        return false;
-    return BusCalls::property(
-        m_bus, name, s(kPath), s(kPlayerInterface), QStringLiteral("PlaybackStatus"))
-        .has_value();
+    if (m_musicPlayerName)
+        return *m_musicPlayerName;
+    const auto reply = BusCalls::call(
+        m_bus, s(kBusService), s(kBusPath), s(kBusService), QStringLiteral("ListNames"));
+    if (!reply || reply->isEmpty())
+        return {};
+    const auto names = BusCalls::toStringList(reply->first());
+    return names ? lowestPlayerName(*names, m_unresponsive.values()) : QString();
 }
 
-std::optional<QVariantMap> MprisScriptRunner::playerProperties(const QString &name) const
+void MprisScriptRunner::musicPlayerNameAsync(
+    QObject *context, std::function<void(QString)> completion)
 {
-    if (name.isEmpty() || !BusCalls::hasOwner(m_bus, name))
+    if (m_musicPlayerName) {
+        completion(*m_musicPlayerName);
+        return;
+    }
+    BusCalls::callAsync(m_bus, s(kBusService), s(kBusPath), s(kBusService),
+        QStringLiteral("ListNames"), {}, context,
+        [this, completion = std::move(completion)](
+            std::optional<QVariantList> reply, const QString &) {
+            const auto names = reply && !reply->isEmpty() ? BusCalls::toStringList(reply->first())
+                                                          : std::nullopt;
+            completion(names ? lowestPlayerName(*names, m_unresponsive.values()) : QString());
+        });
+}
+
+namespace {
+
+// What a player answered, as a map of its properties; the running check asks only the status.
+std::optional<QVariantMap> propertiesFrom(const QVariantList &reply, bool statusOnly)
+{
+    if (reply.isEmpty())
         return std::nullopt;
-    return BusCalls::allProperties(m_bus, name, s(kPath), s(kPlayerInterface));
+    if (!statusOnly)
+        return BusCalls::toMap(reply.first());
+    if (!reply.first().canConvert<QDBusVariant>())
+        return std::nullopt;
+    return QVariantMap {
+        {QStringLiteral("PlaybackStatus"), reply.first().value<QDBusVariant>().variant()}};
 }
 
-std::variant<ScriptDescriptor, ScriptError> MprisScriptRunner::musicArtwork()
+QVariantList propertiesArguments(bool statusOnly)
 {
-    const auto player = playerProperties(musicPlayerName());
-    if (!player)
-        return ScriptError {QStringLiteral("The music player is not running.")};
-    const auto art = text(metadata(*player), "mpris:artUrl");
-    const QUrl url = art ? QUrl(*art) : QUrl();
-    if (!url.isLocalFile())
-        return ScriptError {QStringLiteral("The current track has no artwork file.")};
-    QString reason;
-    const auto bytes = ArtworkFetcher::readLocalFile(url.toLocalFile(), &reason);
-    if (!bytes)
-        return ScriptError {QStringLiteral("Unable to read the artwork file: ") + reason};
-    return D::data(*bytes);
+    if (statusOnly)
+        return {s(MprisScriptRunner::kPlayerInterface), QStringLiteral("PlaybackStatus")};
+    return {s(MprisScriptRunner::kPlayerInterface)};
 }
 
-std::variant<ScriptDescriptor, ScriptError> MprisScriptRunner::single(const QString &source)
+} // namespace
+
+std::optional<QVariantMap> MprisScriptRunner::playerProperties(const QString &name, bool statusOnly)
 {
-    const auto player = playerProperties(musicPlayerName());
+    if (name.isEmpty())
+        return std::nullopt;
+    const auto owner = BusCalls::call(
+        m_bus, s(kBusService), s(kBusPath), s(kBusService), QStringLiteral("GetNameOwner"), {name});
+    if (!owner || owner->isEmpty() || owner->first().typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString unique = owner->first().toString();
+    if (m_unresponsive.contains(unique))
+        return std::nullopt;
+    QString error;
+    const auto reply
+        = BusCalls::call(m_bus, unique, s(kPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+            statusOnly ? QStringLiteral("Get") : QStringLiteral("GetAll"),
+            propertiesArguments(statusOnly), &error);
+    if (!reply) {
+        noteFailure(name, unique, error.section(QLatin1Char(':'), 0, 0));
+        return std::nullopt;
+    }
+    return propertiesFrom(*reply, statusOnly);
+}
+
+void MprisScriptRunner::playerPropertiesAsync(
+    const QString &name, bool statusOnly, QObject *context, PropertiesCompletion completion)
+{
+    if (name.isEmpty()) {
+        completion(std::nullopt);
+        return;
+    }
+    BusCalls::callAsync(m_bus, s(kBusService), s(kBusPath), s(kBusService),
+        QStringLiteral("GetNameOwner"), {name}, context,
+        [this, name, statusOnly, context, completion = std::move(completion)](
+            std::optional<QVariantList> owner, const QString &) mutable {
+            if (!owner || owner->isEmpty() || owner->first().typeId() != QMetaType::QString) {
+                completion(std::nullopt);
+                return;
+            }
+            const QString unique = owner->first().toString();
+            if (m_unresponsive.contains(unique)) {
+                completion(std::nullopt);
+                return;
+            }
+            BusCalls::callAsync(m_bus, unique, s(kPath),
+                QStringLiteral("org.freedesktop.DBus.Properties"),
+                statusOnly ? QStringLiteral("Get") : QStringLiteral("GetAll"),
+                propertiesArguments(statusOnly), context,
+                [this, name, unique, statusOnly, completion = std::move(completion)](
+                    std::optional<QVariantList> reply, const QString &error) {
+                    if (!reply) {
+                        noteFailure(name, unique, error);
+                        completion(std::nullopt);
+                        return;
+                    }
+                    completion(propertiesFrom(*reply, statusOnly));
+                });
+        });
+}
+
+void MprisScriptRunner::noteFailure(
+    const QString &name, const QString &owner, const QString &errorName)
+{
+    if (BusCalls::isTimeout(errorName))
+        m_unresponsive.insert(owner, name);
+}
+
+void MprisScriptRunner::handleSignal(const QDBusMessage &message)
+{
+    if (message.member() == QLatin1String("NameOwnerChanged")) {
+        const QVariantList args = message.arguments();
+        if (args.isEmpty() || args[0].typeId() != QMetaType::QString)
+            return;
+        const QString name = args[0].toString();
+        // The connection is gone, or its player name passed to another one.
+        m_unresponsive.remove(name);
+        for (auto it = m_unresponsive.begin(); it != m_unresponsive.end();) {
+            if (it.value() == name)
+                it = m_unresponsive.erase(it);
+            else
+                ++it;
+        }
+        return;
+    }
+    // A player that sends again answers again.
+    m_unresponsive.remove(message.service());
+}
+
+MprisScriptRunner::Plan MprisScriptRunner::planFor(const QString &source)
+{
+    if (source == Library::appleMusicIsRunningScript)
+        return {Player::music, true};
+    if (source == Library::spotifyIsRunningScript)
+        return {Player::spotify, true};
+    if (source == Library::spotifyPlayerPropertiesScript
+        || source == Library::spotifyCurrentTrackScript)
+        return {Player::spotify, false};
+    if (source == Library::appleMusicPlayerPropertiesScript
+        || source == Library::appleMusicCurrentTrackScript
+        || source == Library::appleMusicArtworkScript
+        || source == Library::appleMusicPlayerStateScript
+        || source == Library::appleMusicPlayerPositionScript
+        || source == Library::appleMusicMuteScript || source == Library::appleMusicShuffleScript
+        || source == Library::appleMusicAirPlayScript)
+        return {Player::music, false};
+    return {};
+}
+
+ScriptRunner::Result MprisScriptRunner::answer(
+    const QString &source, const std::optional<QVariantMap> &player)
+{
+    if (source == Library::appleMusicIsRunningScript || source == Library::spotifyIsRunningScript)
+        return D::boolean(player.has_value());
+
+    using Reply = ScriptDescriptor (*)(const QVariantMap &);
+    struct LongScript
+    {
+        const QString &source;
+        Reply reply;
+    };
+    const LongScript longScripts[] = {
+        {Library::appleMusicPlayerPropertiesScript, &musicPlayerProperties},
+        {Library::spotifyPlayerPropertiesScript, &spotifyPlayerProperties},
+        {Library::appleMusicCurrentTrackScript, &musicCurrentTrack},
+        {Library::spotifyCurrentTrackScript, &spotifyCurrentTrack},
+    };
+    for (const LongScript &script : longScripts) {
+        // A player that is not there, or does not answer in time, is not running: the
+        // script's bare return, an empty reply.
+        if (source == script.source)
+            return player ? script.reply(*player) : D();
+    }
+
     if (!player)
         return ScriptError {QStringLiteral("The music player is not running.")};
+    if (source == Library::appleMusicArtworkScript) {
+        const auto art = text(metadata(*player), "mpris:artUrl");
+        const QUrl url = art ? QUrl(*art) : QUrl();
+        if (!url.isLocalFile())
+            return ScriptError {QStringLiteral("The current track has no artwork file.")};
+        QString reason;
+        const auto bytes = ArtworkFetcher::readLocalFile(url.toLocalFile(), &reason);
+        if (!bytes)
+            return ScriptError {QStringLiteral("Unable to read the artwork file: ") + reason};
+        return D::data(*bytes);
+    }
     if (source == Library::appleMusicPlayerStateScript)
         return D::text(stateText(*player));
     if (source == Library::appleMusicPlayerPositionScript)
@@ -281,43 +447,47 @@ std::variant<ScriptDescriptor, ScriptError> MprisScriptRunner::single(const QStr
     return D::missingValue(); // AirPlay: no counterpart here
 }
 
-std::variant<ScriptDescriptor, ScriptError> MprisScriptRunner::run(const QString &source)
+namespace {
+
+const ScriptError kRefused {
+    QStringLiteral("Refused a script that is not one of the player scripts.")};
+
+} // namespace
+
+ScriptRunner::Result MprisScriptRunner::run(const QString &source)
 {
-    if (source == Library::appleMusicIsRunningScript)
-        return D::boolean(isRunning(musicPlayerName()));
-    if (source == Library::spotifyIsRunningScript)
-        return D::boolean(isRunning(s(kSpotifyName)));
+    const Plan plan = planFor(source);
+    if (plan.player == Player::none)
+        return kRefused;
+    const QString name = plan.player == Player::spotify ? s(kSpotifyName) : musicPlayerName();
+    return answer(source, playerProperties(name, plan.statusOnly));
+}
 
-    using Reply = ScriptDescriptor (*)(const QVariantMap &);
-    struct LongScript
-    {
-        const QString &source;
-        bool spotify;
-        Reply reply;
-    };
-    const LongScript longScripts[] = {
-        {Library::appleMusicPlayerPropertiesScript, false, &musicPlayerProperties},
-        {Library::spotifyPlayerPropertiesScript, true, &spotifyPlayerProperties},
-        {Library::appleMusicCurrentTrackScript, false, &musicCurrentTrack},
-        {Library::spotifyCurrentTrackScript, true, &spotifyCurrentTrack},
-    };
-    for (const LongScript &script : longScripts) {
-        if (source != script.source)
-            continue;
-        // A player that is not there, or does not answer in time, is not running: the
-        // script's bare return, an empty reply.
-        const auto player = playerProperties(script.spotify ? s(kSpotifyName) : musicPlayerName());
-        return player ? script.reply(*player) : D();
+void MprisScriptRunner::runAsync(const QString &source, QObject *context, Completion completion)
+{
+    const Plan plan = planFor(source);
+    if (plan.player == Player::none) {
+        completion(kRefused);
+        return;
     }
-
-    if (source == Library::appleMusicArtworkScript)
-        return musicArtwork();
-    if (source == Library::appleMusicPlayerStateScript
-        || source == Library::appleMusicPlayerPositionScript
-        || source == Library::appleMusicMuteScript || source == Library::appleMusicShuffleScript
-        || source == Library::appleMusicAirPlayScript)
-        return single(source);
-    return ScriptError {QStringLiteral("Refused a script that is not one of the player scripts.")};
+    // Calls in flight belong to the runner's relay as well as to the caller: the answer comes
+    // only while both are there.
+    QPointer<QObject> guard(context);
+    auto finish
+        = [source, guard, completion = std::move(completion)](std::optional<QVariantMap> player) {
+              if (guard)
+                  completion(answer(source, player));
+          };
+    QObject *owner = m_signals.get();
+    if (plan.player == Player::spotify) {
+        playerPropertiesAsync(s(kSpotifyName), plan.statusOnly, owner, std::move(finish));
+        return;
+    }
+    musicPlayerNameAsync(owner,
+        [this, owner, statusOnly = plan.statusOnly, finish = std::move(finish)](
+            const QString &name) mutable {
+            playerPropertiesAsync(name, statusOnly, owner, std::move(finish));
+        });
 }
 
 } // namespace kestrin

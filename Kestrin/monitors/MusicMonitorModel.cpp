@@ -23,6 +23,14 @@ MusicMonitorModel::MusicMonitorModel(ScriptRunner &runner, platform::Scheduler &
         m_signals->subscribe(QStringLiteral("org.freedesktop.DBus"),
             QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
             QStringLiteral("NameOwnerChanged"));
+        // Spotify's owner is followed from here on through the announcements above.
+        BusCalls::callAsync(m_bus, QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("GetNameOwner"), {QString::fromLatin1(MprisScriptRunner::kSpotifyName)},
+            this, [this](std::optional<QVariantList> reply, const QString &) {
+                if (m_spotifyOwner.isEmpty() && reply && !reply->isEmpty())
+                    m_spotifyOwner = reply->first().toString();
+            });
     }
     performUpdate();
 }
@@ -73,94 +81,156 @@ void MusicMonitorModel::performUpdate()
 
 void MusicMonitorModel::updatePlayers()
 {
-    if (updateAppleMusic())
+    // Refreshes that come due together while one is out would ask the same, at the same
+    // moment: one waits for them all, so a slow player cannot build up a backlog.
+    if (m_refreshing) {
+        m_refreshWaiting = true;
         return;
-    if (updateSpotify())
-        return;
-    setPlayerProperties(std::nullopt);
-    setCurrentArtwork(std::nullopt);
-    setCurrentTrack(std::nullopt);
+    }
+    startRefresh();
 }
 
-bool MusicMonitorModel::updateAppleMusic()
+void MusicMonitorModel::startRefresh()
 {
-    const auto reply = AppleScriptHelper::execute(m_runner, Library::appleMusicIsRunningScript);
-    if (!reply)
-        return false;
-    const bool running = reply->booleanValue().value_or(false);
-    m_log.debug("appleMusicAppIsRunning '%{bool}d'", running);
-    if (running) {
-        getCurrentAppleMusicTrack();
-        getCurrentPlayerProperties("getCurrentAppleMusicPlayerProperties",
-            Library::appleMusicPlayerPropertiesScript, false);
-    }
-    return running;
+    m_refreshing = true;
+    ++m_generation;
+    updateAppleMusic([this](bool musicRuns) {
+        if (musicRuns) {
+            finishRefresh();
+            return;
+        }
+        updateSpotify([this](bool spotifyRuns) {
+            if (!spotifyRuns) {
+                setPlayerProperties(std::nullopt);
+                setCurrentArtwork(std::nullopt);
+                setCurrentTrack(std::nullopt);
+            }
+            finishRefresh();
+        });
+    });
 }
 
-bool MusicMonitorModel::updateSpotify()
+void MusicMonitorModel::finishRefresh()
 {
-    const auto reply = AppleScriptHelper::execute(m_runner, Library::spotifyIsRunningScript);
-    if (!reply)
-        return false;
-    const bool running = reply->booleanValue().value_or(false);
-    m_log.debug("spotifyAppIsRunning '%{bool}d'", running);
-    if (running) {
-        getCurrentSpotifyTrack();
-        getCurrentPlayerProperties(
-            "getCurrentSpotifyPlayerProperties", Library::spotifyPlayerPropertiesScript, true);
+    m_refreshing = false;
+    if (m_refreshWaiting) {
+        m_refreshWaiting = false;
+        startRefresh();
     }
-    return running;
+}
+
+void MusicMonitorModel::updateAppleMusic(RunningDone done)
+{
+    updatePlayer(false, std::move(done));
+}
+
+void MusicMonitorModel::updateSpotify(RunningDone done)
+{
+    updatePlayer(true, std::move(done));
+}
+
+void MusicMonitorModel::updatePlayer(bool spotify, RunningDone done)
+{
+    const QString &script
+        = spotify ? Library::spotifyIsRunningScript : Library::appleMusicIsRunningScript;
+    AppleScriptHelper::executeAsync(m_runner, script, this,
+        [this, spotify, done = std::move(done)](std::optional<ScriptDescriptor> reply) {
+            if (!reply) {
+                done(false);
+                return;
+            }
+            const bool running = reply->booleanValue().value_or(false);
+            if (spotify)
+                m_log.debug("spotifyAppIsRunning '%{bool}d'", running);
+            else
+                m_log.debug("appleMusicAppIsRunning '%{bool}d'", running);
+            if (!running) {
+                done(false);
+                return;
+            }
+            auto properties = [this, spotify, done] {
+                if (spotify)
+                    getCurrentPlayerProperties("getCurrentSpotifyPlayerProperties",
+                        Library::spotifyPlayerPropertiesScript, true, [done] { done(true); });
+                else
+                    getCurrentPlayerProperties("getCurrentAppleMusicPlayerProperties",
+                        Library::appleMusicPlayerPropertiesScript, false, [done] { done(true); });
+            };
+            if (spotify)
+                getCurrentSpotifyTrack(properties);
+            else
+                getCurrentAppleMusicTrack(properties);
+        });
 }
 
 void MusicMonitorModel::getCurrentPlayerProperties(
-    const char *label, const QString &script, bool spotify)
+    const char *label, const QString &script, bool spotify, Done done)
 {
     m_log.debug("%s", label);
-    const auto reply = AppleScriptHelper::execute(m_runner, script);
-    if (!reply) {
-        setPlayerProperties(std::nullopt);
-        return;
-    }
-    setPlayerProperties(spotify ? GenericMusicPlayerProperties::fromSpotifyReply(*reply)
-                                : GenericMusicPlayerProperties::fromAppleMusicReply(*reply));
+    AppleScriptHelper::executeAsync(m_runner, script, this,
+        [this, spotify, done = std::move(done)](std::optional<ScriptDescriptor> reply) {
+            if (!reply)
+                setPlayerProperties(std::nullopt);
+            else
+                setPlayerProperties(spotify
+                        ? GenericMusicPlayerProperties::fromSpotifyReply(*reply)
+                        : GenericMusicPlayerProperties::fromAppleMusicReply(*reply));
+            done();
+        });
 }
 
-void MusicMonitorModel::getCurrentAppleMusicTrack()
+void MusicMonitorModel::getCurrentAppleMusicTrack(Done done)
 {
     m_log.debug("getCurrentAppleMusicTrack");
-    const auto reply = AppleScriptHelper::execute(m_runner, Library::appleMusicCurrentTrackScript);
-    if (!reply) {
-        setCurrentTrack(std::nullopt);
-        setCurrentArtwork(std::nullopt);
-        return;
-    }
-    setCurrentTrack(GenericMusicTrackDescription::fromAppleMusicReply(*reply));
-    m_scheduler.after(kArtworkDelay, this, [this] { loadAppleMusicArtwork(); });
+    AppleScriptHelper::executeAsync(m_runner, Library::appleMusicCurrentTrackScript, this,
+        [this, done = std::move(done)](std::optional<ScriptDescriptor> reply) {
+            if (!reply) {
+                setCurrentTrack(std::nullopt);
+                setCurrentArtwork(std::nullopt);
+            } else {
+                setCurrentTrack(GenericMusicTrackDescription::fromAppleMusicReply(*reply));
+                m_scheduler.after(kArtworkDelay, this,
+                    [this, generation = m_generation] { loadAppleMusicArtwork(generation); });
+            }
+            done();
+        });
 }
 
-void MusicMonitorModel::getCurrentSpotifyTrack()
+void MusicMonitorModel::getCurrentSpotifyTrack(Done done)
 {
     m_log.debug("getCurrentSpotifyTrack");
-    const auto reply = AppleScriptHelper::execute(m_runner, Library::spotifyCurrentTrackScript);
-    if (!reply) {
-        setCurrentTrack(std::nullopt);
-        setCurrentArtwork(std::nullopt);
-        return;
-    }
-    const GenericMusicTrackDescription track
-        = GenericMusicTrackDescription::fromSpotifyReply(*reply);
-    setCurrentTrack(track);
-    m_scheduler.after(kArtworkDelay, this, [this, track] { loadSpotifyArtwork(track); });
+    AppleScriptHelper::executeAsync(m_runner, Library::spotifyCurrentTrackScript, this,
+        [this, done = std::move(done)](std::optional<ScriptDescriptor> reply) {
+            if (!reply) {
+                setCurrentTrack(std::nullopt);
+                setCurrentArtwork(std::nullopt);
+            } else {
+                const GenericMusicTrackDescription track
+                    = GenericMusicTrackDescription::fromSpotifyReply(*reply);
+                setCurrentTrack(track);
+                m_scheduler.after(
+                    kArtworkDelay, this, [this, track] { loadSpotifyArtwork(track); });
+            }
+            done();
+        });
 }
 
-void MusicMonitorModel::loadAppleMusicArtwork()
+void MusicMonitorModel::loadAppleMusicArtwork(quint64 generation)
 {
-    const auto reply = AppleScriptHelper::execute(m_runner, Library::appleMusicArtworkScript);
-    if (!reply) {
-        setCurrentArtwork(std::nullopt);
-        return;
-    }
-    applyArtwork(reply->dataValue());
+    const std::optional<GenericMusicTrackDescription> track = m_currentTrack;
+    AppleScriptHelper::executeAsync(m_runner, Library::appleMusicArtworkScript, this,
+        [this, generation, track](std::optional<ScriptDescriptor> reply) {
+            // An answer that comes after a newer one, or after another track was published,
+            // is of the past.
+            if (generation < m_artworkGeneration || m_currentTrack != track)
+                return;
+            m_artworkGeneration = generation;
+            if (!reply) {
+                setCurrentArtwork(std::nullopt);
+                return;
+            }
+            applyArtwork(reply->dataValue());
+        });
 }
 
 void MusicMonitorModel::loadSpotifyArtwork(const GenericMusicTrackDescription &track)
@@ -172,9 +242,26 @@ void MusicMonitorModel::loadSpotifyArtwork(const GenericMusicTrackDescription &t
         setCurrentArtwork(std::nullopt);
         return;
     }
-    m_fetcher.fetch(url, this, [this, track](std::optional<QByteArray> bytes) {
+    // A local file may be rewritten for the next track under the same name: it is read again
+    // (its bytes are still compared before decoding). A download is kept for its address.
+    if (!url.isLocalFile() && url == m_artworkUrl) {
+        applyArtwork(m_artworkUrlBytes);
+        return;
+    }
+    const QString key = url.toString();
+    const bool inFlight = m_fetching.contains(key);
+    m_fetching.insert(key, track);
+    if (inFlight)
+        return;
+    m_fetcher.fetch(url, this, [this, url, key](std::optional<QByteArray> bytes) {
+        const std::optional<GenericMusicTrackDescription> latest
+            = m_fetching.contains(key) ? std::optional(m_fetching.take(key)) : std::nullopt;
+        if (bytes && !url.isLocalFile()) {
+            m_artworkUrl = url;
+            m_artworkUrlBytes = *bytes;
+        }
         // A slow download must not replace the artwork of a newer track.
-        if (m_currentTrack != track)
+        if (!latest || m_currentTrack != *latest)
             return;
         applyArtwork(bytes);
     });
@@ -184,9 +271,14 @@ void MusicMonitorModel::applyArtwork(const std::optional<QByteArray> &bytes)
 {
     std::optional<QImage> image;
     if (bytes) {
-        QImage decoded = QImage::fromData(*bytes);
-        if (!decoded.isNull())
-            image = std::move(decoded);
+        // A chatty player repeats its cover with every refresh: the same bytes make the same
+        // image, so they are compared before decoding.
+        if (m_decodedBytes != bytes) {
+            QImage decoded = QImage::fromData(*bytes);
+            m_decodedImage = decoded.isNull() ? std::nullopt : std::optional(std::move(decoded));
+            m_decodedBytes = bytes;
+        }
+        image = m_decodedImage;
     }
     const QByteArray imageBytes = image ? *bytes : QByteArray();
     if (!m_currentArtwork) {
@@ -199,30 +291,24 @@ void MusicMonitorModel::applyArtwork(const std::optional<QByteArray> &bytes)
     setCurrentArtwork(image, imageBytes);
 }
 
-bool MusicMonitorModel::isSpotifySender(const QString &sender) const
-{
-    const auto owner = BusCalls::call(m_bus, QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("GetNameOwner"), {QString::fromLatin1(MprisScriptRunner::kSpotifyName)});
-    return owner && !owner->isEmpty() && owner->first().toString() == sender;
-}
-
 void MusicMonitorModel::handleSignal(const QDBusMessage &message)
 {
     const QVariantList args = message.arguments();
     const QString spotify = QString::fromLatin1(MprisScriptRunner::kSpotifyName);
     if (message.member() == QLatin1String("NameOwnerChanged")) {
-        if (args.isEmpty() || args[0].typeId() != QMetaType::QString)
+        if (args.size() < 3 || args[0].typeId() != QMetaType::QString)
             return;
         const QString name = args[0].toString();
-        if (name == spotify)
+        if (name == spotify) {
+            m_spotifyOwner = args[2].toString();
             spotifyPlayerHasChanged();
-        else if (name.startsWith(QLatin1String(MprisScriptRunner::kNamePrefix)))
+        } else if (name.startsWith(QLatin1String(MprisScriptRunner::kNamePrefix))) {
             appleMusicPlayerHasChanged();
+        }
         return;
     }
     // Properties of a player object: only players answer on that path.
-    if (isSpotifySender(message.service()))
+    if (!m_spotifyOwner.isEmpty() && message.service() == m_spotifyOwner)
         spotifyPlayerHasChanged();
     else
         appleMusicPlayerHasChanged();

@@ -9,9 +9,12 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace kestrin {
@@ -22,6 +25,8 @@ class DBusSignalRelay;
 // What the Music player or Spotify is playing: the player's state, the current track and its
 // artwork. Half a second after a player reports a change (and after creation) it questions the
 // players through the player scripts, Music first and Spotify only when Music is not running.
+// The scripts answer asynchronously: one refresh is out at a time, and one that comes due
+// meanwhile starts when it ends, so the published values keep the scripts' order.
 class MusicMonitorModel : public QObject
 {
     Q_OBJECT
@@ -54,8 +59,10 @@ public:
     void spotifyPlayerHasChanged();
     // One refresh, half a second from now; earlier ones stay scheduled.
     void performUpdate();
-    // The refresh itself.
+    // The refresh itself (after the one still out, if any).
     void updatePlayers();
+    // Whether a refresh's scripts are still out.
+    bool isRefreshing() const { return m_refreshing; }
 
 signals:
     void objectWillChange();
@@ -64,16 +71,21 @@ signals:
     void currentArtworkChanged(const std::optional<QImage> &value);
 
 private:
-    bool updateAppleMusic();
-    bool updateSpotify();
-    void getCurrentPlayerProperties(const char *label, const QString &script, bool spotify);
-    void getCurrentAppleMusicTrack();
-    void getCurrentSpotifyTrack();
-    void loadAppleMusicArtwork();
+    using Done = std::function<void()>;
+    using RunningDone = std::function<void(bool)>;
+    void startRefresh();
+    void finishRefresh();
+    void updateAppleMusic(RunningDone done);
+    void updateSpotify(RunningDone done);
+    void updatePlayer(bool spotify, RunningDone done);
+    void getCurrentPlayerProperties(
+        const char *label, const QString &script, bool spotify, Done done);
+    void getCurrentAppleMusicTrack(Done done);
+    void getCurrentSpotifyTrack(Done done);
+    void loadAppleMusicArtwork(quint64 generation);
     void loadSpotifyArtwork(const GenericMusicTrackDescription &track);
     void applyArtwork(const std::optional<QByteArray> &bytes);
     void handleSignal(const QDBusMessage &message);
-    bool isSpotifySender(const QString &sender) const;
 
     ScriptRunner &m_runner;
     platform::Scheduler &m_scheduler;
@@ -84,6 +96,21 @@ private:
     std::optional<GenericMusicTrackDescription> m_currentTrack;
     std::optional<QImage> m_currentArtwork;
     QByteArray m_currentArtworkBytes;
+    bool m_refreshing = false;
+    bool m_refreshWaiting = false;
+    // Counts refreshes; the artwork on show came from the one in m_artworkGeneration.
+    quint64 m_generation = 0;
+    quint64 m_artworkGeneration = 0;
+    // The last downloaded artwork and its address: a track's refreshes download it once.
+    QUrl m_artworkUrl;
+    QByteArray m_artworkUrlBytes;
+    // Downloads still out, each with the latest track waiting for it.
+    QHash<QString, GenericMusicTrackDescription> m_fetching;
+    // The bytes last decoded and what they made (none: not an image).
+    std::optional<QByteArray> m_decodedBytes;
+    std::optional<QImage> m_decodedImage;
+    // Who owns Spotify's bus name, followed from the bus's announcements.
+    QString m_spotifyOwner;
     platform::Logger m_log {QStringLiteral("MusicMonitorModel")};
 };
 

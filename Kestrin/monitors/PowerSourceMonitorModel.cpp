@@ -1,15 +1,24 @@
 #include "Kestrin/monitors/PowerSourceMonitorModel.h"
 
 #include "Kestrin/monitors/BusCalls.h"
+#include "Kestrin/monitors/PowerSupplyFiles.h"
+
+#include <cerrno>
+
+#include <linux/netlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kestrin {
 
 PowerSourceMonitorModel::PowerSourceMonitorModel(platform::NotificationCenter &notifications,
-    const QDBusConnection &bus, const QString &root, QObject *parent)
-    : QObject(parent), m_notifications(notifications), m_provider(bus, root)
+    const QDBusConnection &bus, const QString &root, platform::Scheduler *scheduler,
+    int ueventSocket, QObject *parent)
+    : QObject(parent), m_notifications(notifications), m_provider(bus, root), m_scheduler(scheduler)
 {
     updatePowerSources();
     startChangeSource();
+    startKernelEvents(ueventSocket >= 0 || !root.isEmpty() ? ueventSocket : -2);
     m_observer = m_notifications.addObserver(QString::fromLatin1(kDidChangeNotification), this,
         [this](const QVariant &) { updatePowerSources(); });
 }
@@ -17,6 +26,83 @@ PowerSourceMonitorModel::PowerSourceMonitorModel(platform::NotificationCenter &n
 PowerSourceMonitorModel::~PowerSourceMonitorModel()
 {
     m_notifications.removeObserver(m_observer);
+    delete m_ueventNotifier;
+    if (m_ueventSocket >= 0)
+        ::close(m_ueventSocket);
+}
+
+// -2 opens the kernel's event socket; -1 follows none.
+void PowerSourceMonitorModel::startKernelEvents(int socket)
+{
+    if (socket == -2) {
+        socket = ::socket(
+            AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_KOBJECT_UEVENT);
+        if (socket < 0)
+            return;
+        sockaddr_nl address {};
+        address.nl_family = AF_NETLINK;
+        address.nl_groups = 1; // the kernel's own broadcasts
+        if (::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(socket);
+            return;
+        }
+    }
+    if (socket < 0)
+        return;
+    m_ueventSocket = socket;
+    m_ueventNotifier = new QSocketNotifier(socket, QSocketNotifier::Read);
+    connect(m_ueventNotifier, &QSocketNotifier::activated, this, [this] { readKernelEvents(); });
+}
+
+void PowerSourceMonitorModel::readKernelEvents()
+{
+    bool changed = false;
+    char buffer[8192];
+    for (;;) {
+        sockaddr_nl sender {};
+        iovec part {buffer, sizeof buffer};
+        msghdr message {};
+        message.msg_name = &sender;
+        message.msg_namelen = sizeof sender;
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        const ssize_t n = ::recvmsg(m_ueventSocket, &message, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break; // drained (or the socket failed: nothing more will come)
+        if (n == 0) {
+            // The other end of a stand-in closed.
+            m_ueventNotifier->setEnabled(false);
+            break;
+        }
+        // Only the kernel speaks on this socket; another process's message is not an event.
+        if (message.msg_namelen == sizeof sender && sender.nl_pid != 0)
+            continue;
+        if (PowerSupplyFiles::isPowerSupplyEvent(QByteArrayView(buffer, n)))
+            changed = true;
+    }
+    if (changed)
+        m_notifications.post(QString::fromLatin1(kDidChangeNotification));
+}
+
+void PowerSourceMonitorModel::scheduleReread()
+{
+    if (!m_scheduler)
+        return;
+    bool moving = false;
+    for (const auto &source : m_powerSources) {
+        const bool full = source.currentCapacity() && source.maxCapacity()
+            && *source.currentCapacity() >= *source.maxCapacity();
+        moving
+            = moving || source.isCharging().value_or(false) || (source.currentCapacity() && !full);
+    }
+    if (moving && !m_reread) {
+        m_reread = m_scheduler->every(kRereadInterval, this, [this] { updatePowerSources(); });
+    } else if (!moving && m_reread) {
+        m_scheduler->cancel(*m_reread);
+        m_reread.reset();
+    }
 }
 
 void PowerSourceMonitorModel::startChangeSource()
@@ -65,6 +151,7 @@ void PowerSourceMonitorModel::updatePowerSources()
     setPowerSources(m_provider.powerSources());
     setRemainingTimeEstimate(m_provider.remainingTimeEstimate());
     m_log.debug("updatePowerSources");
+    scheduleReread();
 }
 
 } // namespace kestrin

@@ -51,6 +51,25 @@ QMap<QByteArray, QByteArray> PowerSupplyFiles::parseUevent(QByteArrayView text)
     return fields;
 }
 
+bool PowerSupplyFiles::isPowerSupplyEvent(QByteArrayView message)
+{
+    // The header is "action@devpath"; udev's own re-broadcasts start with "libudev" and are not
+    // read here.
+    const qsizetype headerEnd = message.indexOf('\0');
+    if (headerEnd <= 0 || !message.first(headerEnd).contains('@'))
+        return false;
+    qsizetype start = headerEnd + 1;
+    while (start < message.size()) {
+        qsizetype end = message.indexOf('\0', start);
+        if (end < 0)
+            end = message.size();
+        if (message.sliced(start, end - start) == QByteArrayView("SUBSYSTEM=power_supply"))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 bool PowerSupplyFiles::isSystemBattery(const QMap<QByteArray, QByteArray> &fields)
 {
     const QByteArray type = fields.value("TYPE");
@@ -62,7 +81,14 @@ bool PowerSupplyFiles::isSystemBattery(const QMap<QByteArray, QByteArray> &field
 
 bool PowerSupplyFiles::isOnlineMains(const QMap<QByteArray, QByteArray> &fields)
 {
-    return fields.value("TYPE") == "Mains" && parseInteger(fields.value("ONLINE")) == 1;
+    if (parseInteger(fields.value("ONLINE")) != 1)
+        return false;
+    const QByteArray type = fields.value("TYPE");
+    if (type == "Mains")
+        return true;
+    // Many laptops charge over USB-C / USB PD and list only that port's supply, not a Mains
+    // one; a peripheral's own USB supply is scoped to its device.
+    return (type == "USB" || type.startsWith("USB_")) && fields.value("SCOPE") != "Device";
 }
 
 QVariantMap PowerSupplyFiles::describe(const Supply &supply)

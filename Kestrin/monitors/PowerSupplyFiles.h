@@ -21,6 +21,9 @@ struct PowerSupplyFiles
     // The POWER_SUPPLY_* lines of a uevent file, keyed without that prefix ("TYPE",
     // "CAPACITY"). A later line with the same key wins.
     static QMap<QByteArray, QByteArray> parseUevent(QByteArrayView text);
+    // Whether a kernel device event (a netlink uevent message: "action@path" and then
+    // NUL-separated KEY=value fields) is about a power supply.
+    static bool isPowerSupplyEvent(QByteArrayView message);
 
     struct Supply
     {
@@ -29,7 +32,7 @@ struct PowerSupplyFiles
     };
     // Whether the supply is the system's own battery or UPS (not a peripheral's battery).
     static bool isSystemBattery(const QMap<QByteArray, QByteArray> &fields);
-    // Whether it is mains power that is online.
+    // Whether it is external power that is online: mains, or a USB charger of the system.
     static bool isOnlineMains(const QMap<QByteArray, QByteArray> &fields);
     // A battery's description map (the power-source keys); voltage in millivolts from the
     // kernel's microvolts.

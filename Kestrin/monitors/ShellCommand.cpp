@@ -69,6 +69,11 @@ struct SpawnSetup
 
 QByteArray ShellCommand::run(const QString &command, const Options &options)
 {
+    // The shell would see the line cut at the first NUL and run only what stands before it.
+    if (command.contains(QChar(0))) {
+        logger().error("Refused a command line that holds a NUL character.");
+        return {};
+    }
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         logger().error("%s", std::strerror(errno));

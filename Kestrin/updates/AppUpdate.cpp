@@ -41,18 +41,23 @@ std::optional<QString> readEntry(const QJsonValue &value, AppUpdate &out)
     return std::nullopt;
 }
 
-std::optional<AppUpdateDecodingError> parse(const QByteArray &json, QJsonDocument &document)
+// `subject` names what was decoded in the error: the service's reply, or the stored update.
+std::optional<AppUpdateDecodingError> parse(
+    const QByteArray &json, QJsonDocument &document, const QString &subject)
 {
     QJsonParseError error;
     document = QJsonDocument::fromJson(json, &error);
     if (error.error == QJsonParseError::NoError)
         return std::nullopt;
     if (json.trimmed().isEmpty())
-        return AppUpdateDecodingError {QStringLiteral("The reply is empty.")};
-    return AppUpdateDecodingError {QStringLiteral("The reply is not valid JSON (%1 at byte %2).")
-                                       .arg(error.errorString())
+        return AppUpdateDecodingError {QStringLiteral("The %1 is empty.").arg(subject)};
+    return AppUpdateDecodingError {QStringLiteral("The %1 is not valid JSON (%2 at byte %3).")
+                                       .arg(subject, error.errorString())
                                        .arg(error.offset)};
 }
+
+const QString kReply = QStringLiteral("reply");
+const QString kStoredUpdate = QStringLiteral("stored update");
 
 } // namespace
 
@@ -71,7 +76,7 @@ AppUpdateDecoder::Result<std::vector<AppUpdate>> AppUpdateDecoder::decodeList(
     const QByteArray &json)
 {
     QJsonDocument document;
-    if (auto error = parse(json, document))
+    if (auto error = parse(json, document, kReply))
         return *error;
     if (!document.isArray())
         return AppUpdateDecodingError {QStringLiteral("The reply is not a list of updates.")};
@@ -91,8 +96,11 @@ AppUpdateDecoder::Result<std::vector<AppUpdate>> AppUpdateDecoder::decodeList(
 
 AppUpdateDecoder::Result<AppUpdate> AppUpdateDecoder::decodeOne(const QByteArray &json)
 {
+    // No update is stored as a JSON null, which the document parser refuses as a bare value.
+    if (json.trimmed() == "null")
+        return AppUpdateDecodingError {QStringLiteral("The stored update is null.")};
     QJsonDocument document;
-    if (auto error = parse(json, document))
+    if (auto error = parse(json, document, kStoredUpdate))
         return *error;
     AppUpdate update;
     // A document holds an array or an object; a bare null or number is neither.

@@ -308,8 +308,16 @@ void SettingsUpdateManagerView::refresh()
 
     if (state == CardState::updateAvailable) {
         m_title->setText(updaterText("a_new_update_is_available"));
-        m_version->setText(versionWord + update->marketingVersion + QLatin1Char(' ')
-            + updaterText("is_now_available"));
+        QString version = update->marketingVersion;
+        if (version.size() > kMaxServerTextLength) {
+            // Never between the halves of a surrogate pair.
+            qsizetype cut = kMaxServerTextLength;
+            if (version.at(cut - 1).isHighSurrogate())
+                --cut;
+            version = version.left(cut) + QChar(0x2026);
+        }
+        m_version->setText(
+            versionWord + version + QLatin1Char(' ') + updaterText("is_now_available"));
     } else if (state == CardState::upToDate) {
         m_title->setText(updaterText("you_are_up_to_date"));
         m_version->setText(versionWord + m_appVersionFull + QStringLiteral(" (") + m_appVersionBuild

@@ -38,6 +38,9 @@ public:
     static constexpr int kCardHeight = 180;
     static constexpr int kIconWidth = 64;
     static constexpr double kUpdateIconSaturation = 0.25;
+    // The server's version text is cut to this before it is laid out and elided: laying out a
+    // huge text on every repaint would stall the interface.
+    static constexpr int kMaxServerTextLength = 256;
 
     enum class CardState { updateAvailable, upToDate, neverChecked };
 

@@ -204,11 +204,26 @@ void UpdateManager::checkForUpdates(
         request.setSslConfiguration(*m_sslConfiguration);
 
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-        if (received > kMaxReplyBytes || total > kMaxReplyBytes) {
-            reply->setProperty(kOversizedProperty, true);
-            reply->abort();
-        }
+    const auto refuse = [reply] {
+        reply->setProperty(kOversizedProperty, true);
+        reply->abort();
+    };
+    // A declared oversize body is refused on its header, before any of it comes; an undeclared
+    // one as soon as what has come passes the cap (progress is reported only now and then).
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, refuse] {
+        bool declared = false;
+        const qint64 length
+            = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&declared);
+        if (declared && length > kMaxReplyBytes)
+            refuse();
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [reply, refuse] {
+        if (reply->bytesAvailable() > kMaxReplyBytes)
+            refuse();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [refuse](qint64 received, qint64 total) {
+        if (received > kMaxReplyBytes || total > kMaxReplyBytes)
+            refuse();
     });
     connect(reply, &QNetworkReply::finished, this,
         [this, reply, appIdentifier, currentBuildVersion, completion = std::move(completion)] {

@@ -43,4 +43,5 @@ LUMARO_FUZZ_TARGET(power_supply)
     (void)info.timeToFullChargeText();
     (void)PowerSupplyFiles::isSystemBattery(fields);
     (void)PowerSupplyFiles::isOnlineMains(fields);
+    (void)PowerSupplyFiles::isPowerSupplyEvent(input);
 }

@@ -121,6 +121,10 @@ void TlsTestServer::serve(QSslSocket *socket)
         out += name + ": " + value + "\r\n";
     if (reply.sendLength)
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (reply.holdBody) {
+        socket->write(out + "\r\n");
+        return;
+    }
     out += "\r\n" + reply.body;
     socket->write(out);
     socket->disconnectFromHost();

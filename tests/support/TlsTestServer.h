@@ -44,6 +44,8 @@ public:
         bool sendLength = true;
         // Never answer (the client waits).
         bool hold = false;
+        // Send the status line and headers, then nothing more on the open connection.
+        bool holdBody = false;
     };
     struct Request
     {

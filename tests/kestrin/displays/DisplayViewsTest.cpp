@@ -8,12 +8,17 @@
 #include "Kestrin/windows/TrackingArea.h"
 #include "platform/Animation.h"
 #include "platform/testing/VirtualTime.h"
+#include "tests/kestrin/foundation/ContactSheet.h"
+#include "tests/kestrin/windows/SwitchingDesktop.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 using displaystest::screenAt;
 using kestrin::ScreenDeviceConfig;
@@ -241,6 +246,85 @@ TEST_F(DisplayViews, ListScrollsAtAFixedHeightWithOneCellPerDisplay)
     EXPECT_EQ(list.height(), 264);
     EXPECT_EQ(list.cells().size(), 2);
     EXPECT_EQ(list.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(DisplayViews, AWheelOverAPickerScrollsTheListAndChangesNoSetting)
+{
+    std::vector<platform::Screen> screens;
+    for (int i = 0; i < 6; ++i)
+        screens.push_back(screenAt(QStringLiteral("screen %1").arg(i), {i * 1440.0, 0, 1440, 900}));
+    setScreens(std::move(screens));
+    makeModel();
+    kestrin::ScreenDeviceConfigList list(*model);
+    list.show();
+    QScrollBar *bar = list.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "six displays do not fit the list's height";
+    const QString id = uuid(0);
+    const ScreenDeviceConfig before = *model->screenDeviceConfig(id);
+    kestrin::ScreenDeviceConfigCell *cell = list.cells().at(0);
+
+    for (QComboBox *picker : {cell->placementPicker(), cell->edgeDistancePicker()}) {
+        ASSERT_TRUE(picker->isVisible());
+        EXPECT_EQ(picker->focusPolicy(), Qt::StrongFocus);
+        const int index = picker->currentIndex();
+        const int scrolled = bar->value();
+        const QPointF at = QRectF(picker->rect()).center();
+        for (int step = 0; step < 3; ++step) {
+            QWheelEvent wheel(at, picker->mapToGlobal(at), {}, {0, -120}, Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            // As from the window system (as QTest sends keys): only such a wheel event travels
+            // on to the parents when a widget leaves it.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(picker, &wheel);
+        }
+        EXPECT_EQ(picker->currentIndex(), index) << picker->accessibleName().toStdString();
+        EXPECT_GT(bar->value(), scrolled) << picker->accessibleName().toStdString();
+        bar->setValue(0);
+    }
+    EXPECT_EQ(*model->screenDeviceConfig(id), before);
+    EXPECT_EQ(saves->count(), 0);
+}
+
+TEST_F(DisplayViews, TileButtonAndCellFollowTheDesktopIntoDark)
+{
+    kestrintest::SwitchingDesktop desktop;
+    setTwoScreens();
+    makeModel();
+    auto tile = makeTile(0);
+    kestrin::ScreenDeviceConfigCell cell(*model, model->screenDevices().at(1));
+    cell.resize(420, 80);
+    cell.show();
+    ASSERT_FALSE(tile->environment().isDark());
+
+    desktop.set(true);
+    auto freshTile = makeTile(0);
+    kestrin::ScreenDeviceConfigCell freshCell(*model, model->screenDevices().at(1));
+    freshCell.resize(cell.size());
+    freshCell.show();
+    time.advance(1.0);
+    ASSERT_TRUE(freshTile->environment().isDark());
+
+    EXPECT_TRUE(tile->environment().isDark());
+    for (auto *b : tile->buttons())
+        EXPECT_TRUE(b->environment().isDark());
+    EXPECT_EQ(tile->grab().toImage(), freshTile->grab().toImage());
+    EXPECT_EQ(cell.grab().toImage(), freshCell.grab().toImage());
+
+    // For a person to look at: the switched views above the fresh ones.
+    const QImage switched[] = {tile->grab().toImage(), cell.grab().toImage()};
+    const QImage fresh[] = {freshTile->grab().toImage(), freshCell.grab().toImage()};
+    QImage sheet(switched[0].width() + switched[1].width() + 30,
+        2 * std::max(switched[0].height(), switched[1].height()) + 30, QImage::Format_ARGB32);
+    sheet.fill(QColor(30, 30, 32));
+    QPainter painter(&sheet);
+    const int rowHeight = std::max(switched[0].height(), switched[1].height()) + 10;
+    for (int row = 0; row < 2; ++row) {
+        const QImage *images = row == 0 ? switched : fresh;
+        painter.drawImage(10, 10 + row * rowHeight, images[0]);
+        painter.drawImage(20 + images[0].width(), 10 + row * rowHeight, images[1]);
+    }
+    painter.end();
+    kestrintest::saveContactSheet(sheet, QStringLiteral("displays-after-theme-switch.png"));
 }
 
 TEST_F(DisplayViews, PreviewLeavesOutADisplayWithoutSettingAndKeepsTheOthersPlaces)

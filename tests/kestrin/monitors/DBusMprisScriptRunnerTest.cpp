@@ -1,4 +1,5 @@
 #include "Kestrin/monitors/ArtworkFetcher.h"
+#include "Kestrin/monitors/BusCalls.h"
 #include "Kestrin/monitors/MprisScriptRunner.h"
 #include "Kestrin/monitors/MusicMonitorModel.h"
 #include "platform/testing/VirtualTime.h"
@@ -7,6 +8,7 @@
 
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -163,7 +165,7 @@ TEST(DBusMprisScriptRunner, PropertyChangesRefreshAndAStoppedPlayerIsNotRunning)
     kestrin::ArtworkFetcher fetcher;
     kestrin::MusicMonitorModel model(runner, time, fetcher, f.bus.connection());
     time.advance(0.5);
-    ASSERT_TRUE(model.playerProperties());
+    ASSERT_TRUE(waitUntil([&] { return model.playerProperties().has_value(); }, 5000));
     EXPECT_EQ(model.playerProperties()->playerStateRawValue, QStringLiteral("playing"));
     EXPECT_EQ(model.currentTrack()->name, QStringLiteral("One"));
 
@@ -183,9 +185,72 @@ TEST(DBusMprisScriptRunner, PropertyChangesRefreshAndAStoppedPlayerIsNotRunning)
     EXPECT_EQ(f.run(runner, Library::appleMusicIsRunningScript), D::boolean(false));
     EXPECT_TRUE(f.run(runner, Library::appleMusicPlayerPropertiesScript)->isEmptyReply());
     model.updatePlayers();
+    ASSERT_TRUE(waitUntil([&] { return !model.isRefreshing(); }, 5000));
     ASSERT_TRUE(model.currentTrack());
     EXPECT_EQ(model.currentTrack()->name, QStringLiteral("Tune"));
     EXPECT_EQ(
         model.currentTrack()->spotifyArtworkURLString, QStringLiteral("https://i.example/7.jpg"));
     ::kill(pid_t(music), SIGCONT);
+}
+
+TEST(DBusMprisScriptRunner, AStoppedPlayerNeverHoldsUpTheMainThreadNorHidesAChattyOne)
+{
+    PlayersFixture f;
+    ASSERT_TRUE(f.bus.isValid());
+    const qint64 music = f.startPlayer(kVlc,
+        {{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")},
+            {QStringLiteral("Metadata"),
+                QVariantMap {{QStringLiteral("xesam:title"), QStringLiteral("One")}}}});
+    ASSERT_NE(music, 0) << "python3-dbusmock could not start";
+    ASSERT_NE(f.startPlayer(kSpotify, spotifyProperties()), 0);
+
+    MprisScriptRunner runner(f.bus.connection());
+    platform::testing::VirtualTime time;
+    kestrin::ArtworkFetcher fetcher;
+    kestrin::MusicMonitorModel model(runner, time, fetcher, f.bus.connection());
+    ASSERT_EQ(::kill(pid_t(music), SIGSTOP), 0);
+
+    // The refresh comes due and returns at once: its calls are out, the stopped player's among
+    // them, while the event loop goes on.
+    time.advance(0.5);
+    EXPECT_TRUE(model.isRefreshing());
+    QElapsedTimer heartbeat;
+    qint64 longestGap = 0;
+    int beats = 0;
+    heartbeat.start();
+
+    // Spotify changes its track again and again meanwhile; every change is published in the
+    // end, the stopped player is given up after one timeout.
+    for (int i = 1; i <= 4; ++i) {
+        const QString title = QStringLiteral("Tune %1").arg(i);
+        const QVariantMap metadata {{QStringLiteral("xesam:title"), title}};
+        // The mock's UpdateProperties cannot carry a map; its Set announces the change too.
+        const QDBusMessage changed = f.bus.call(kSpotify, kPath,
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+            {kPlayer, QStringLiteral("Metadata"), QVariant::fromValue(QDBusVariant(metadata))});
+        ASSERT_EQ(changed.type(), QDBusMessage::ReplyMessage)
+            << changed.errorMessage().toStdString();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                longestGap = std::max(longestGap, heartbeat.restart());
+                ++beats;
+                time.advance(0.1);
+                return model.currentTrack() && model.currentTrack()->name == title;
+            },
+            5000))
+            << title.toStdString();
+    }
+    // Between two looks the thread was never held for the length of a bus timeout.
+    EXPECT_LT(longestGap, qint64(kestrin::BusCalls::kTimeoutMs)) << beats << " looks";
+
+    // A player given up on is asked again once it sends again.
+    ::kill(pid_t(music), SIGCONT);
+    f.bus.mock(kVlc, kPath, QStringLiteral("UpdateProperties"),
+        {kPlayer, QVariantMap {{QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")}}});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            time.advance(0.1);
+            return model.currentTrack() && model.currentTrack()->name == QStringLiteral("One");
+        },
+        5000));
 }

@@ -2,6 +2,7 @@
 #include "FakeRoot.h"
 #include "platform/testing/LogCapture.h"
 #include "platform/testing/VirtualTime.h"
+#include "tests/support/XTestInput.h"
 
 #include <QLocale>
 #include <QSet>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -20,22 +22,22 @@ using kestrin::VolumeCapacity;
 
 namespace {
 
-// The fake main queue, taking work from other threads as the real one does: what they hand
-// over waits in an inbox until the test moves it onto the queue.
-class HandOverQueue final : public platform::Scheduler
+// The fake main queue, which belongs to the test: a capacity thread must never reach for it (it
+// may be gone when a hung statvfs returns). Work handed in from another thread is counted and
+// dropped.
+class MainOnlyQueue final : public platform::Scheduler
 {
 public:
-    explicit HandOverQueue(platform::testing::VirtualTime &time) : m_time(time) { }
+    explicit MainOnlyQueue(platform::testing::VirtualTime &time) : m_time(time) { }
 
     const platform::Clock &clock() const override { return m_time; }
     platform::TaskId async(QObject *context, std::function<void()> work) override
     {
-        if (std::this_thread::get_id() == m_main)
-            return m_time.async(context, std::move(work));
-        std::lock_guard lock(m_mutex);
-        m_inbox.emplace_back(context, std::move(work));
-        m_arrived.notify_all();
-        return 0;
+        if (std::this_thread::get_id() != m_main) {
+            ++offThreadUses;
+            return 0;
+        }
+        return m_time.async(context, std::move(work));
     }
     platform::TaskId after(double s, QObject *c, std::function<void()> w) override
     {
@@ -48,31 +50,19 @@ public:
     void cancel(platform::TaskId id) override { m_time.cancel(id); }
     bool isPending(platform::TaskId id) const override { return m_time.isPending(id); }
 
-    // Waits for `count` hand-overs from other threads (a thread finishing, not a timer), then
-    // runs them on this thread.
-    bool runHandOvers(std::size_t count)
-    {
-        std::vector<std::pair<QObject *, std::function<void()>>> work;
-        {
-            std::unique_lock lock(m_mutex);
-            if (!m_arrived.wait_for(
-                    lock, std::chrono::seconds(10), [&] { return m_inbox.size() >= count; }))
-                return false;
-            work.swap(m_inbox);
-        }
-        for (auto &[context, w] : work)
-            m_time.async(context, std::move(w));
-        m_time.runPending();
-        return true;
-    }
+    std::atomic<int> offThreadUses {0};
 
 private:
     platform::testing::VirtualTime &m_time;
     std::thread::id m_main = std::this_thread::get_id();
-    std::mutex m_mutex;
-    std::condition_variable m_arrived;
-    std::vector<std::pair<QObject *, std::function<void()>>> m_inbox;
 };
+
+// Waits until every capacity question's answer has come back and been handed out.
+bool answersArrived()
+{
+    return testsupport::waitUntil(
+        [] { return DiskVolumeMonitorModel::remoteQuestionsInFlight() == 0; }, 10000);
+}
 
 // A capacity query that hangs, as statvfs on a server that stopped answering does, until the
 // test lets it go.
@@ -255,7 +245,7 @@ TEST_F(DiskVolumeMonitorModelTest, EveryTickPublishesAFreshScan)
 {
     setCapacity(QStringLiteral("/home"), {500'000'000'000, 125'000'000'000});
     auto gate = std::make_shared<Gate>();
-    HandOverQueue queue(time);
+    MainOnlyQueue queue(time);
     auto local = localCapacities();
     DiskVolumeMonitorModel model(
         queue, 30.0, root.path(), [gate, local](const QString &path) -> VolumeCapacity {
@@ -281,7 +271,7 @@ TEST_F(DiskVolumeMonitorModelTest, EveryTickPublishesAFreshScan)
 
     // The answer is shown as soon as it arrives, and kept for the next scans.
     gate->release();
-    ASSERT_TRUE(queue.runHandOvers(1));
+    ASSERT_TRUE(answersArrived());
     {
         std::lock_guard lock(gate->mutex);
         EXPECT_EQ(gate->calls, 1) << "at most one question per mount point on its way";
@@ -295,13 +285,14 @@ TEST_F(DiskVolumeMonitorModelTest, EveryTickPublishesAFreshScan)
     EXPECT_EQ(find(model.mountedVolumes(), QStringLiteral("/mnt/nfs"))->totalCapacity(),
         2'000'000'000'000);
     // That scan asked again, and is answered at once now.
-    ASSERT_TRUE(queue.runHandOvers(1));
+    ASSERT_TRUE(answersArrived());
+    EXPECT_EQ(queue.offThreadUses, 0);
 }
 
 TEST_F(DiskVolumeMonitorModelTest, AnAnswerForAStoppedOrGoneModelIsDropped)
 {
     auto gate = std::make_shared<Gate>();
-    HandOverQueue queue(time);
+    MainOnlyQueue queue(time);
     auto hanging = [gate](const QString &path) -> VolumeCapacity {
         if (!path.endsWith(QStringLiteral("/mnt/nfs")))
             return {};
@@ -316,9 +307,45 @@ TEST_F(DiskVolumeMonitorModelTest, AnAnswerForAStoppedOrGoneModelIsDropped)
     gone.reset();
     EXPECT_EQ(time.pendingCount(), 0u);
     gate->release();
-    ASSERT_TRUE(queue.runHandOvers(2));
+    ASSERT_TRUE(answersArrived());
     EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(queue.offThreadUses, 0);
     EXPECT_FALSE(find(stopped.mountedVolumes(), QStringLiteral("/mnt/nfs"))->totalCapacity());
+}
+
+TEST_F(DiskVolumeMonitorModelTest, AHungMountOutlivesItsModelAndSchedulerAndIsAskedOnce)
+{
+    auto gate = std::make_shared<Gate>();
+    auto hanging = [gate](const QString &path) -> VolumeCapacity {
+        if (!path.endsWith(QStringLiteral("/mnt/nfs")))
+            return {};
+        std::unique_lock lock(gate->mutex);
+        ++gate->calls;
+        gate->opened.wait(lock, [&] { return gate->open; });
+        return {1000, 500};
+    };
+    ASSERT_TRUE(answersArrived()) << "questions of earlier tests";
+    {
+        // A caller's own queue and model, both gone while statvfs still hangs.
+        platform::testing::VirtualTime ownTime;
+        DiskVolumeMonitorModel first(ownTime, 10.0, root.path(), hanging);
+    }
+    EXPECT_EQ(DiskVolumeMonitorModel::remoteQuestionsInFlight(), 1);
+
+    // Later models wait for that question instead of starting another thread each.
+    DiskVolumeMonitorModel second(time, 10.0, root.path(), hanging);
+    DiskVolumeMonitorModel third(time, 10.0, root.path(), hanging);
+    time.advance(10);
+    EXPECT_EQ(DiskVolumeMonitorModel::remoteQuestionsInFlight(), 1);
+
+    gate->release();
+    ASSERT_TRUE(answersArrived());
+    {
+        std::lock_guard lock(gate->mutex);
+        EXPECT_EQ(gate->calls, 1);
+    }
+    for (const DiskVolumeMonitorModel *model : {&second, &third})
+        EXPECT_EQ(find(model->mountedVolumes(), QStringLiteral("/mnt/nfs"))->totalCapacity(), 1000);
 }
 
 TEST_F(DiskVolumeMonitorModelTest, ARelabelledDiskIsShownWithoutWaitingForTheTimer)

@@ -1,5 +1,6 @@
 #include "Kestrin/monitors/KernelFiles.h"
 #include "FakeRoot.h"
+#include "platform/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -201,4 +202,42 @@ TEST(KernelFiles, ReadsAreBoundedAndRegularFilesOnly)
     ASSERT_TRUE(stat);
     EXPECT_FALSE(stat->empty());
     EXPECT_TRUE(KernelFiles::readMountinfo({}));
+}
+
+TEST(KernelFiles, ListsOfABigHostAreReadPastTheSmallBoundAndCutAtAWholeLine)
+{
+    platform::testing::LogCapture log;
+    FakeRoot root;
+    const QByteArray line = "36 25 0:32 / /mnt/share%1 rw - nfs4 server:/export/%1 rw\n";
+    QByteArray many;
+    int count = 0;
+    while (many.size() <= KernelFiles::kMaxFileSize)
+        many += QString::fromLatin1(line).arg(count++, 6, 10, QLatin1Char('0')).toLatin1();
+    root.write(QStringLiteral("proc/self/mountinfo"), many);
+    const auto all = KernelFiles::readMountinfo(root.path());
+    ASSERT_TRUE(all) << "a host with thousands of mounts shows them";
+    EXPECT_EQ(int(all->size()), count);
+    EXPECT_TRUE(log.records().empty());
+
+    // Past the list bound: the whole lines within it, and one line in the log however often
+    // the file is read.
+    QByteArray huge;
+    huge.reserve(KernelFiles::kMaxListFileSize + many.size());
+    while (huge.size() <= KernelFiles::kMaxListFileSize)
+        huge += many;
+    root.write(QStringLiteral("proc/net/dev"), "Inter-|\n face |\n" + huge);
+    root.write(QStringLiteral("proc/self/mountinfo"), huge);
+    for (int i = 0; i < 2; ++i) {
+        const auto cut = KernelFiles::readMountinfo(root.path());
+        ASSERT_TRUE(cut);
+        const qsizetype lineLength = line.size() + 8; // both "%1" become six digits
+        EXPECT_EQ(qsizetype(cut->size()), KernelFiles::kMaxListFileSize / lineLength);
+        EXPECT_TRUE(cut->back().source.startsWith(QStringLiteral("server:/export/")));
+        EXPECT_TRUE(KernelFiles::readNetDev(root.path()));
+    }
+    const QStringList lines
+        = log.messages(QStringLiteral("KernelFiles"), platform::LogLevel::Error);
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("mountinfo is larger than 16777216 bytes")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("net/dev is larger than 16777216 bytes")));
 }

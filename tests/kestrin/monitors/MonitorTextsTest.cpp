@@ -34,6 +34,10 @@ TEST_F(MonitorTextsTest, PercentRoundsHalvesAwayFromZero)
     EXPECT_EQ(MonitorTexts::percent(0.5f), QStringLiteral("50"));
     EXPECT_EQ(MonitorTexts::percent(0.0f), QStringLiteral("0"));
     EXPECT_EQ(MonitorTexts::percent(1.0f), QStringLiteral("100"));
+    // Finite but past a long: like a non-finite figure.
+    for (const float huge : {1e17f, -1e17f, std::numeric_limits<float>::max()})
+        EXPECT_EQ(MonitorTexts::percent(huge), QStringLiteral("0")) << huge;
+    EXPECT_EQ(MonitorTexts::percent(1e6f), QStringLiteral("100000000"));
     EXPECT_EQ(MonitorTexts::percent(-0.005f), QStringLiteral("-1"));
     EXPECT_EQ(MonitorTexts::percent(std::numeric_limits<float>::quiet_NaN()), QStringLiteral("0"));
     EXPECT_EQ(MonitorTexts::percent(std::numeric_limits<float>::infinity()), QStringLiteral("0"));

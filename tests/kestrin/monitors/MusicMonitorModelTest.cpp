@@ -339,6 +339,161 @@ TEST(MusicMonitorModel, ASlowSpotifyDownloadNeverReplacesNewerArtwork)
     EXPECT_EQ(f.fetcher.pending.size(), 2);
 }
 
+namespace {
+
+// Holds every script until the test answers it, as a runner that asks other processes does.
+class HeldScriptRunner final : public kestrin::ScriptRunner
+{
+public:
+    struct Held
+    {
+        QString source;
+        Completion completion;
+    };
+    QList<Held> held;
+
+    Result run(const QString &) override { return ScriptError {QStringLiteral("asked to wait")}; }
+    void runAsync(const QString &source, QObject *, Completion completion) override
+    {
+        held.append({source, std::move(completion)});
+    }
+    QStringList heldScripts() const
+    {
+        QStringList out;
+        for (const Held &h : held)
+            out << h.source;
+        return out;
+    }
+    // Answers the oldest held `source`.
+    void answer(const QString &source, Result result)
+    {
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            if (held[i].source != source)
+                continue;
+            Held h = held.takeAt(i);
+            h.completion(std::move(result));
+            return;
+        }
+        ADD_FAILURE() << "not asked: " << source.toStdString();
+    }
+};
+
+const D kMusicProperties = D::list({D::real(2), D::text(QStringLiteral("playing")),
+    D::boolean(false), D::boolean(false), D::boolean(false)});
+
+} // namespace
+
+TEST(MusicMonitorModel, ARefreshDueWhileOneIsOutWaitsForItAndTheScriptsKeepTheirOrder)
+{
+    MusicFixture f;
+    HeldScriptRunner runner;
+    MusicMonitorModel model(runner, f.time, f.fetcher, f.noBus);
+    QStringList order;
+    QObject::connect(&model, &MusicMonitorModel::playerPropertiesChanged,
+        [&] { order << QStringLiteral("properties"); });
+    QObject::connect(
+        &model, &MusicMonitorModel::currentTrackChanged, [&] { order << QStringLiteral("track"); });
+    QObject::connect(&model, &MusicMonitorModel::currentArtworkChanged,
+        [&] { order << QStringLiteral("artwork"); });
+
+    f.time.advance(0.5);
+    EXPECT_TRUE(model.isRefreshing());
+    // Three more come due while the first one's question is out: they wait, together.
+    for (int i = 0; i < 3; ++i) {
+        model.appleMusicPlayerHasChanged();
+        f.time.advance(0.5);
+    }
+    EXPECT_EQ(runner.heldScripts(), QStringList {Library::appleMusicIsRunningScript});
+
+    runner.answer(Library::appleMusicIsRunningScript, D::boolean(true));
+    runner.answer(Library::appleMusicCurrentTrackScript, musicTrack(QStringLiteral("ID1")));
+    EXPECT_EQ(model.currentTrack()->persistentId, QStringLiteral("ID1"));
+    EXPECT_FALSE(model.playerProperties());
+    runner.answer(Library::appleMusicPlayerPropertiesScript, kMusicProperties);
+    EXPECT_EQ(order, (QStringList {QStringLiteral("track"), QStringLiteral("properties")}));
+
+    // The waiting refresh starts as the first ends; now neither player runs.
+    order.clear();
+    EXPECT_EQ(runner.heldScripts(), QStringList {Library::appleMusicIsRunningScript});
+    runner.answer(Library::appleMusicIsRunningScript, D::boolean(false));
+    runner.answer(Library::spotifyIsRunningScript, D::boolean(false));
+    EXPECT_EQ(order,
+        (QStringList {
+            QStringLiteral("properties"), QStringLiteral("artwork"), QStringLiteral("track")}));
+    EXPECT_FALSE(model.isRefreshing());
+    EXPECT_TRUE(runner.held.isEmpty());
+}
+
+TEST(MusicMonitorModel, AnArtworkAnswerOlderThanTheOneShownIsDropped)
+{
+    MusicFixture f;
+    HeldScriptRunner runner;
+    MusicMonitorModel model(runner, f.time, f.fetcher, f.noBus);
+    auto refresh = [&] {
+        runner.answer(Library::appleMusicIsRunningScript, D::boolean(true));
+        runner.answer(Library::appleMusicCurrentTrackScript, musicTrack(QStringLiteral("ID1")));
+        runner.answer(Library::appleMusicPlayerPropertiesScript, kMusicProperties);
+        f.time.advance(0.5); // the artwork is asked for
+    };
+    f.time.advance(0.5);
+    refresh();
+    model.appleMusicPlayerHasChanged();
+    f.time.advance(0.5);
+    refresh();
+    ASSERT_EQ(runner.heldScripts(),
+        (QStringList {Library::appleMusicArtworkScript, Library::appleMusicArtworkScript}));
+
+    // The second refresh's answer comes first; the first's, late, changes nothing.
+    HeldScriptRunner::Held second = runner.held.takeLast();
+    second.completion(D::data(png(Qt::blue)));
+    ASSERT_TRUE(model.currentArtwork());
+    runner.answer(Library::appleMusicArtworkScript, D::data(png(Qt::red)));
+    EXPECT_EQ(model.currentArtwork()->pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST(MusicMonitorModel, ATracksArtworkIsDownloadedOnceAndDecodedOnce)
+{
+    MusicFixture f;
+    f.musicRunning(false);
+    f.spotifyRunning(true);
+    const D track
+        = spotifyTrack(QStringLiteral("A"), QStringLiteral("https://images.example/a.png"));
+    f.runner.replies[Library::spotifyCurrentTrackScript] = track;
+    f.runner.replies[Library::spotifyPlayerPropertiesScript] = D();
+    MusicMonitorModel model(f.runner, f.time, f.fetcher, f.noBus);
+    int artworkChanges = 0;
+    QObject::connect(&model, &MusicMonitorModel::currentArtworkChanged, [&] { ++artworkChanges; });
+
+    // A second refresh while the download is still out waits for that same download.
+    f.time.advance(1.0);
+    model.spotifyPlayerHasChanged();
+    f.time.advance(1.0);
+    ASSERT_EQ(f.fetcher.pending.size(), 1);
+    f.fetcher.pending[0].completion(png(Qt::red));
+    ASSERT_TRUE(model.currentArtwork());
+    const qint64 decoded = model.currentArtwork()->cacheKey();
+
+    for (int i = 0; i < 5; ++i) {
+        model.spotifyPlayerHasChanged();
+        f.time.advance(1.0);
+    }
+    EXPECT_EQ(f.fetcher.pending.size(), 1);
+    EXPECT_EQ(artworkChanges, 1);
+
+    // The track goes away for a moment and comes back: the artwork returns, neither downloaded
+    // nor decoded again.
+    f.runner.replies.remove(Library::spotifyCurrentTrackScript);
+    model.spotifyPlayerHasChanged();
+    f.time.advance(1.0);
+    EXPECT_FALSE(model.currentArtwork());
+    f.runner.replies[Library::spotifyCurrentTrackScript] = track;
+    model.spotifyPlayerHasChanged();
+    f.time.advance(1.0);
+    ASSERT_TRUE(model.currentArtwork());
+    EXPECT_EQ(model.currentArtwork()->cacheKey(), decoded);
+    EXPECT_EQ(f.fetcher.pending.size(), 1);
+}
+
 TEST(AppleScriptHelper, RepliesErrorsAndRefusedText)
 {
     platform::testing::LogCapture log;

@@ -2,6 +2,11 @@
 #include "FakeRoot.h"
 #include "Kestrin/monitors/PowerSupplyFiles.h"
 #include "platform/testing/LogCapture.h"
+#include "platform/testing/VirtualTime.h"
+#include "tests/support/XTestInput.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QLocale>
 
@@ -222,6 +227,102 @@ TEST_F(PowerSourceKernelFilesTest, WithoutTheDaemonTheKernelFilesAreRead)
     EXPECT_EQ(
         log.messages(QStringLiteral("PowerSourceInfoProvider"), platform::LogLevel::Debug).first(),
         QStringLiteral("plugged"));
+}
+
+TEST_F(PowerSourceKernelFilesTest, KernelEventsAndASlowRereadPublishTheNewLevel)
+{
+    FakeRoot root;
+    const auto battery = [&](int capacity) {
+        root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"),
+            "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_CAPACITY="
+                + QByteArray::number(capacity) + "\n");
+    };
+    battery(73);
+    // A datagram socket pair stands in for the kernel's event socket.
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair), 0);
+    const auto send = [&](QByteArrayView message) {
+        ASSERT_EQ(::send(pair[1], message.data(), std::size_t(message.size()), 0),
+            ssize_t(message.size()));
+    };
+    platform::testing::VirtualTime time;
+    platform::NotificationCenter center;
+    PowerSourceMonitorModel model(center, noBus(), root.path(), &time, pair[0]);
+    const auto level = [&] { return model.powerSources().front().currentCapacity(); };
+    ASSERT_EQ(level(), 73);
+
+    battery(72);
+    send(QByteArrayView("change@/devices/platform/i8042/serio0/input/input3\0ACTION=change\0"
+                        "SUBSYSTEM=input\0",
+        81));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(level(), 73) << "another subsystem's event";
+    const char event[] = "change@/devices/LNXSYSTM:00/PNP0C0A:00/power_supply/BAT0\0"
+                         "ACTION=change\0SUBSYSTEM=power_supply\0POWER_SUPPLY_NAME=BAT0";
+    send(QByteArrayView(event, sizeof event - 1));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return level() == 72; }));
+
+    // A driver that stays silent: read again a minute later.
+    battery(71);
+    time.advance(PowerSourceMonitorModel::kRereadInterval - 1);
+    EXPECT_EQ(level(), 72);
+    time.advance(1);
+    EXPECT_EQ(level(), 71);
+    ::close(pair[1]);
+}
+
+TEST(PowerSupplyFiles, KernelEventsOfPowerSuppliesAreTold)
+{
+    using kestrin::PowerSupplyFiles;
+    const struct
+    {
+        QByteArray message;
+        bool powerSupply;
+    } cases[] = {
+        {QByteArray("change@/x/BAT0\0ACTION=change\0SUBSYSTEM=power_supply\0", 52), true},
+        {QByteArray("change@/x/BAT0\0SUBSYSTEM=power_supply", 37), true},
+        {QByteArray("change@/x\0SUBSYSTEM=power_supply_x\0", 35), false},
+        {QByteArray("change@/x\0SUBSYSTEM=input\0", 26), false},
+        {QByteArray("libudev\0SUBSYSTEM=power_supply\0", 31), false},
+        {QByteArray("SUBSYSTEM=power_supply", 22), false},
+        {QByteArray(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PowerSupplyFiles::isPowerSupplyEvent(c.message), c.powerSupply)
+            << c.message.toStdString();
+}
+
+TEST(PowerSupplyFiles, ExternalPowerIsOnlineMainsOrASystemUsbCharger)
+{
+    const struct
+    {
+        const char *uevent;
+        bool external;
+    } cases[] = {
+        {"POWER_SUPPLY_TYPE=Mains\nPOWER_SUPPLY_ONLINE=1\n", true},
+        {"POWER_SUPPLY_TYPE=Mains\nPOWER_SUPPLY_ONLINE=0\n", false},
+        {"POWER_SUPPLY_TYPE=USB\nPOWER_SUPPLY_ONLINE=1\n", true},
+        {"POWER_SUPPLY_TYPE=USB_PD\nPOWER_SUPPLY_ONLINE=1\n", true},
+        {"POWER_SUPPLY_TYPE=USB\nPOWER_SUPPLY_ONLINE=0\n", false},
+        {"POWER_SUPPLY_TYPE=USB\nPOWER_SUPPLY_ONLINE=1\nPOWER_SUPPLY_SCOPE=Device\n", false},
+        {"POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_ONLINE=1\n", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(kestrin::PowerSupplyFiles::isOnlineMains(
+                      kestrin::PowerSupplyFiles::parseUevent(QByteArray(c.uevent))),
+            c.external)
+            << c.uevent;
+    }
+
+    FakeRoot root;
+    root.write(QStringLiteral("sys/class/power_supply/ucsi-source-psy-USBC000:001/uevent"),
+        "POWER_SUPPLY_TYPE=USB\nPOWER_SUPPLY_ONLINE=1\nPOWER_SUPPLY_USB_TYPE=[PD] C\n");
+    root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"),
+        "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Charging\nPOWER_SUPPLY_CAPACITY=50\n");
+    platform::NotificationCenter center;
+    PowerSourceMonitorModel model(
+        center, QDBusConnection(QStringLiteral("lumaro-test-no-bus")), root.path());
+    EXPECT_TRUE(model.provider().isOnUnlimitedPower());
 }
 
 TEST_F(PowerSourceKernelFilesTest, NoSourcesGiveAnEmptyListAndASourceWithNothing)

@@ -94,6 +94,20 @@ TEST(ShellCommand, TimeoutAndCapEndTheWholeGroup)
     EXPECT_EQ(errors(log).size(), 1);
 }
 
+TEST(ShellCommand, ALineWithANulIsRefusedWhole)
+{
+    platform::testing::LogCapture log;
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    QString line = QStringLiteral("touch '") + marker + QStringLiteral("'");
+    line += QChar(0);
+    line += QStringLiteral("; echo after");
+    EXPECT_TRUE(ShellCommand::run(line).isEmpty());
+    EXPECT_FALSE(QFile::exists(marker)) << "the part before the NUL ran";
+    EXPECT_EQ(errors(log),
+        QStringList {QStringLiteral("Refused a command line that holds a NUL character.")});
+}
+
 TEST(ShellCommand, AMissingShellReturnsEmptyAtOnce)
 {
     platform::testing::LogCapture log;

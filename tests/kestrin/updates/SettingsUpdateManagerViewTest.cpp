@@ -164,6 +164,17 @@ TEST_F(SettingsUpdateManagerViewTest, ServerTextIsShownLiterallyAndElided)
     EXPECT_LE(version->mapTo(view->card(), QPoint(version->width(), 0)).x(), view->card()->width());
 }
 
+TEST_F(SettingsUpdateManagerViewTest, AHugeVersionIsCutBeforeItIsLaidOut)
+{
+    store(update(QStringLiteral("9.") + QString(1'000'000, QLatin1Char('9'))), std::nullopt);
+    auto view = makeView();
+    const kestrin::ElidingLabel *version = view->versionLabel();
+    ASSERT_TRUE(version->isVisible());
+    EXPECT_TRUE(version->text().contains(QStringLiteral("9.99")));
+    EXPECT_LT(version->text().size(), SettingsUpdateManagerView::kMaxServerTextLength + 64);
+    EXPECT_TRUE(version->displayedText().endsWith(QChar(0x2026)));
+}
+
 TEST_F(SettingsUpdateManagerViewTest, DownloadOpensOnlyWebAddresses)
 {
     struct Row

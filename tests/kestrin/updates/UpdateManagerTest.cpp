@@ -214,6 +214,25 @@ TEST_F(UpdateManagerTest, DescriptionsNameTheEntryAndMember)
         QStringLiteral("Entry 2 of the reply has no member \"url\"."));
 }
 
+TEST_F(UpdateManagerTest, ADeclaredOversizeReplyIsRefusedBeforeItsBody)
+{
+    TlsTestServer::Reply reply {"200 OK", {},
+        {{"Content-Length", QByteArray::number(UpdateManager::kMaxReplyBytes + 1)}}, false};
+    reply.holdBody = true;
+    server->enqueue(reply);
+    auto manager = make();
+    const auto results = check(*manager);
+    ASSERT_EQ(results.size(), 1u) << "the body never comes: only its header can refuse it";
+    const QString description
+        = QStringLiteral("The reply is larger than %1 bytes.").arg(UpdateManager::kMaxReplyBytes);
+    EXPECT_EQ(results[0],
+        (UpdateManager::UpdateRequestResult {
+            Case::APIError, UpdateManager::RequestError {description}}));
+    EXPECT_EQ(
+        log.messages(QStringLiteral("UpdateManager"), LogLevel::Error), QStringList {description});
+    EXPECT_FALSE(manager->lastUpdateCheck());
+}
+
 TEST_F(UpdateManagerTest, TransportFailuresAreNoDataReceived)
 {
     struct Row
@@ -383,6 +402,14 @@ TEST_F(UpdateManagerTest, CreationLoadsTheStoredUpdateAgainstTheRunningBundle)
         {"undecodable", QByteArray("{\"appIdentifier\":\"x\"}"), QStringLiteral("57"), {}, true,
             std::pair {LogLevel::Error,
                 QStringLiteral("The stored update has no member \"marketingVersion\".")}},
+        // What an up-to-date check leaves behind, and a damaged value: the stored update, not
+        // a reply, is what failed.
+        {"null", QByteArray("null"), QStringLiteral("57"), {}, true,
+            std::pair {LogLevel::Error, QStringLiteral("The stored update is null.")}},
+        {"not JSON", QByteArray("{\"app"), QStringLiteral("57"), {}, true,
+            std::pair {LogLevel::Error,
+                QStringLiteral(
+                    "The stored update is not valid JSON (unterminated string at byte 6).")}},
         {"equal to the bundle", stored(57).encoded(), QStringLiteral("57"), {}, false,
             std::pair {LogLevel::Debug,
                 QStringLiteral("Update (Build '57') removed: Current Bundle has build '57'.")}},
