@@ -1,5 +1,7 @@
 #include "Kestrin/foundation/ImageExtension.h"
 
+#include "Kestrin/foundation/PixelBuffer.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -57,10 +59,21 @@ std::optional<QImage> ImageExtension::decoded(const std::optional<QByteArray> &d
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
     QImageReader reader(&buffer);
+    // The format is decided from the content before anything is decoded, so that a refused
+    // format never gets to run.
+    if (!rasterFormats().contains(reader.format()))
+        return std::nullopt;
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     return image;
+}
+
+const QList<QByteArray> &ImageExtension::rasterFormats()
+{
+    static const QList<QByteArray> formats {"png", "jpeg", "jpg", "gif", "bmp", "webp", "tiff",
+        "tif", "ico", "cur", "pbm", "pgm", "ppm", "xbm", "xpm"};
+    return formats;
 }
 
 QList<QImage> ImageExtension::numberedImages(
@@ -97,8 +110,8 @@ std::optional<QImage> ImageExtension::resized(const QImage &image, QSizeF size)
     // Truncated toward zero, as a bitmap of that many pixels.
     const double w = std::trunc(size.width());
     const double h = std::trunc(size.height());
-    if (w < 1 || h < 1 || w > std::numeric_limits<int>::max()
-        || h > std::numeric_limits<int>::max())
+    if (w < 1 || h < 1 || w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max()
+        || w * h * 4 > double(PixelBuffer::kMaxByteCount))
         return std::nullopt;
     QImage result(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())

@@ -1,5 +1,6 @@
 #include "Kestrin/monitors/MusicMonitorModel.h"
 
+#include "Kestrin/foundation/ImageExtension.h"
 #include "Kestrin/monitors/ArtworkFetcher.h"
 #include "Kestrin/monitors/BusCalls.h"
 #include "Kestrin/monitors/MprisScriptRunner.h"
@@ -184,7 +185,7 @@ void MusicMonitorModel::applyArtwork(const std::optional<QByteArray> &bytes)
 {
     std::optional<QImage> image;
     if (bytes) {
-        QImage decoded = QImage::fromData(*bytes);
+        QImage decoded = ImageExtension::decoded(*bytes).value_or(QImage());
         if (!decoded.isNull())
             image = std::move(decoded);
     }

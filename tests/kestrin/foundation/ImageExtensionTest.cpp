@@ -2,10 +2,13 @@
 
 #include "ContactSheet.h"
 #include "LibraryBundleFixture.h"
+#include "SvgNamingLocalFile.h"
 
 #include "platform/testing/LogCapture.h"
 
 #include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -64,6 +67,38 @@ TEST(ImageExtension, DecodedTakesTheFirstImageOfAnyReadableFormat)
     EXPECT_EQ(jpeg->size(), QSize(8, 6));
 }
 
+TEST(ImageExtension, DecodedReadsEveryAllowedRasterFormatTheToolkitWrites)
+{
+    const QImage source = solid({6, 4}, Qt::green);
+    int tried = 0;
+    for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
+        if (!ImageExtension::rasterFormats().contains(format))
+            continue;
+        ++tried;
+        const auto image = ImageExtension::decoded(encoded(source, format.constData()));
+        ASSERT_TRUE(image) << format.constData();
+        EXPECT_EQ(image->size(), QSize(6, 4)) << format.constData();
+    }
+    EXPECT_GT(tried, 0);
+}
+
+TEST(ImageExtension, DecodedRefusesVectorImagesThatCouldReadLocalFiles)
+{
+    const kestrintest::SvgNamingLocalFile fixture;
+    // The toolkit on its own follows the reference.
+    QByteArray svg = fixture.svg;
+    QBuffer buffer(&svg);
+    QImageReader reader(&buffer);
+    const QImage followed = reader.read();
+    if (!followed.isNull())
+        EXPECT_EQ(followed.pixelColor(4, 4), QColor(12, 200, 34));
+
+    EXPECT_FALSE(ImageExtension::decoded(fixture.svg));
+    EXPECT_FALSE(ImageExtension::decoded(QByteArray(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+        "<rect width=\"4\" height=\"4\" fill=\"red\"/></svg>")));
+}
+
 TEST(ImageExtension, NumberedImagesSkipMissingNumbersInOrder)
 {
     kestrintest::TemporaryBundle bundle;
@@ -120,6 +155,8 @@ TEST(ImageExtension, ResizedTruncatesToWholePixelsAndCopiesTranslucency)
 
     const double inf = std::numeric_limits<double>::infinity();
     for (const QSizeF size : {QSizeF(0.9, 10), QSizeF(10, -2), QSizeF(inf, 5),
-             QSizeF(std::nan(""), 5), QSizeF(1e12, 1e12)})
+             QSizeF(std::nan(""), 5), QSizeF(1e12, 1e12),
+             // Sides an int holds, but beyond the pixel buffers' byte cap.
+             QSizeF(40000, 40000), QSizeF(600'000'000, 1)})
         EXPECT_FALSE(ImageExtension::resized(source, size)) << size.width() << "×" << size.height();
 }
