@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QtEndian>
 
 #include <cmath>
 #include <limits>
@@ -26,6 +27,24 @@ std::optional<QByteArray> encoded(const QImage &image, const char *format)
     if (!writer.write(image))
         return std::nullopt;
     return bytes;
+}
+
+// Whether every chunk of PNG data fits in the data. libpng allocates (and clears) what a chunk's
+// header claims before it finds the bytes missing: 223 bytes claiming a 1.7 GB text chunk cost
+// that much memory.
+bool pngChunksFit(const QByteArray &bytes)
+{
+    constexpr qsizetype kSignatureSize = 8;
+    constexpr qsizetype kHeaderSize = 8; // length and type
+    constexpr qsizetype kCrcSize = 4;
+    qsizetype at = kSignatureSize;
+    while (at + kHeaderSize <= bytes.size()) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (qint64(length) > qint64(bytes.size() - at - kHeaderSize))
+            return false;
+        at += kHeaderSize + qsizetype(length) + kCrcSize;
+    }
+    return true;
 }
 
 } // namespace
@@ -61,7 +80,10 @@ std::optional<QImage> ImageExtension::decoded(const std::optional<QByteArray> &d
     QImageReader reader(&buffer);
     // The format is decided from the content before anything is decoded, so that a refused
     // format never gets to run.
-    if (!rasterFormats().contains(reader.format()))
+    const QByteArray format = reader.format();
+    if (!rasterFormats().contains(format))
+        return std::nullopt;
+    if (format == "png" && !pngChunksFit(bytes))
         return std::nullopt;
     QImage image = reader.read();
     if (image.isNull())

@@ -10,10 +10,13 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <sys/resource.h>
 
 using kestrin::ImageExtension;
 
@@ -94,9 +97,31 @@ TEST(ImageExtension, DecodedRefusesVectorImagesThatCouldReadLocalFiles)
         EXPECT_EQ(followed.pixelColor(4, 4), QColor(12, 200, 34));
 
     EXPECT_FALSE(ImageExtension::decoded(fixture.svg));
-    EXPECT_FALSE(ImageExtension::decoded(QByteArray(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
-        "<rect width=\"4\" height=\"4\" fill=\"red\"/></svg>")));
+    EXPECT_FALSE(ImageExtension::decoded(
+        QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+                   "<rect width=\"4\" height=\"4\" fill=\"red\"/></svg>")));
+}
+
+TEST(ImageExtension, APngChunkClaimingMoreThanTheDataHoldsIsRefusedBeforeAnyAllocation)
+{
+    // A whole image, then a text chunk whose header claims 512 MB that never follow.
+    const QByteArray png = *ImageExtension::pngData(solid({4, 3}, Qt::red));
+    ASSERT_TRUE(png.endsWith(QByteArray("IEND\xae\x42\x60\x82", 8)));
+    QByteArray claim(4, '\0');
+    qToBigEndian<quint32>(512u * 1024 * 1024, claim.data());
+    const QByteArray bytes
+        = png.left(png.size() - 12) + claim + "tEXt" + QByteArray("Comment\0abc", 11);
+
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_FALSE(ImageExtension::decoded(bytes));
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    // The decoder used to allocate and clear what the header claimed.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB";
+
+    // Chunks that fit still decode.
+    EXPECT_TRUE(ImageExtension::decoded(png));
 }
 
 TEST(ImageExtension, NumberedImagesSkipMissingNumbersInOrder)
