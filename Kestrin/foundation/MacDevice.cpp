@@ -74,7 +74,8 @@ std::optional<QString> pciDeviceName(
             } else if (inVendor && raw.size() > 5 && raw.at(1) != '\t'
                 && raw.mid(1, 4).toLower() == device.toLatin1()) {
                 const QString name
-                    = (vendorName + QLatin1Char(' ') + QString::fromUtf8(raw.mid(5))).trimmed();
+                    = (vendorName + QLatin1Char(' ') + QString::fromUtf8(raw.mid(5)).trimmed())
+                          .trimmed();
                 return name.isEmpty() ? std::nullopt : std::optional(name);
             }
         }
