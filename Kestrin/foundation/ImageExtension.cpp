@@ -1,10 +1,13 @@
 #include "Kestrin/foundation/ImageExtension.h"
 
+#include "Kestrin/foundation/PixelBuffer.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QtEndian>
 
 #include <cmath>
 #include <limits>
@@ -24,6 +27,24 @@ std::optional<QByteArray> encoded(const QImage &image, const char *format)
     if (!writer.write(image))
         return std::nullopt;
     return bytes;
+}
+
+// Whether every chunk of PNG data fits in the data. libpng allocates (and clears) what a chunk's
+// header claims before it finds the bytes missing: 223 bytes claiming a 1.7 GB text chunk cost
+// that much memory.
+bool pngChunksFit(const QByteArray &bytes)
+{
+    constexpr qsizetype kSignatureSize = 8;
+    constexpr qsizetype kHeaderSize = 8; // length and type
+    constexpr qsizetype kCrcSize = 4;
+    qsizetype at = kSignatureSize;
+    while (at + kHeaderSize <= bytes.size()) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (qint64(length) > qint64(bytes.size() - at - kHeaderSize))
+            return false;
+        at += kHeaderSize + qsizetype(length) + kCrcSize;
+    }
+    return true;
 }
 
 } // namespace
@@ -57,10 +78,24 @@ std::optional<QImage> ImageExtension::decoded(const std::optional<QByteArray> &d
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
     QImageReader reader(&buffer);
+    // The format is decided from the content before anything is decoded, so that a refused
+    // format never gets to run.
+    const QByteArray format = reader.format();
+    if (!rasterFormats().contains(format))
+        return std::nullopt;
+    if (format == "png" && !pngChunksFit(bytes))
+        return std::nullopt;
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     return image;
+}
+
+const QList<QByteArray> &ImageExtension::rasterFormats()
+{
+    static const QList<QByteArray> formats {"png", "jpeg", "jpg", "gif", "bmp", "webp", "tiff",
+        "tif", "ico", "cur", "pbm", "pgm", "ppm", "xbm", "xpm"};
+    return formats;
 }
 
 QList<QImage> ImageExtension::numberedImages(
@@ -97,8 +132,8 @@ std::optional<QImage> ImageExtension::resized(const QImage &image, QSizeF size)
     // Truncated toward zero, as a bitmap of that many pixels.
     const double w = std::trunc(size.width());
     const double h = std::trunc(size.height());
-    if (w < 1 || h < 1 || w > std::numeric_limits<int>::max()
-        || h > std::numeric_limits<int>::max())
+    if (w < 1 || h < 1 || w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max()
+        || w * h * 4 > double(PixelBuffer::kMaxByteCount))
         return std::nullopt;
     QImage result(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())

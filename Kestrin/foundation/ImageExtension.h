@@ -26,9 +26,14 @@ struct ImageExtension
 
     // PNG file bytes; nothing for a null image or when encoding fails.
     static std::optional<QByteArray> pngData(const QImage &image);
-    // The first image decoded from the bytes in any format the toolkit reads, within its
-    // allocation limit; nothing for no data or bytes that are no image.
+    // The first image decoded from the bytes, within the toolkit's allocation limit; nothing for
+    // no data, bytes that are no image, or an image in a format outside rasterFormats(). The bytes
+    // come from outside (players' artwork, downloads): vector and other formats that can name
+    // further files (an SVG's <image href="/home/...">) would read local files into the picture.
     static std::optional<QImage> decoded(const std::optional<QByteArray> &data);
+    // The format names (as the reader reports them) that decoded() accepts: self-contained
+    // raster formats only.
+    static const QList<QByteArray> &rasterFormats();
 
     // For i = first … last in order, the bundle's image "Images/<baseName>-<i>" (PNG or SVG);
     // missing numbers are skipped.
@@ -39,8 +44,9 @@ struct ImageExtension
     static qint64 tiffByteCount(const QImage &image);
 
     // The image drawn into a new transparent image of the size, each side truncated toward
-    // zero. Nothing for a side that is not finite or below one pixel, or a size too large to
-    // allocate.
+    // zero. Nothing for a side that is not finite or below one pixel, or for a result of more
+    // than PixelBuffer::kMaxByteCount bytes (a huge target would get the process killed for
+    // memory rather than fail the allocation).
     static std::optional<QImage> resized(const QImage &image, QSizeF size);
 
     static const platform::Logger &logger();

@@ -62,7 +62,8 @@ std::optional<QString> pciDeviceName(
         QString vendorName;
         while (!file.atEnd()) {
             const QByteArray raw = file.readLine();
-            if (raw.startsWith('#') || raw.trimmed().isEmpty())
+            // The database is text: a line with zeros in it is damaged, and no name.
+            if (raw.startsWith('#') || raw.trimmed().isEmpty() || raw.contains('\0'))
                 continue;
             if (raw.at(0) != '\t') {
                 if (inVendor)
@@ -72,7 +73,10 @@ std::optional<QString> pciDeviceName(
                     vendorName = QString::fromUtf8(raw.mid(4)).trimmed();
             } else if (inVendor && raw.size() > 5 && raw.at(1) != '\t'
                 && raw.mid(1, 4).toLower() == device.toLatin1()) {
-                return vendorName + QLatin1Char(' ') + QString::fromUtf8(raw.mid(5)).trimmed();
+                const QString name
+                    = (vendorName + QLatin1Char(' ') + QString::fromUtf8(raw.mid(5)).trimmed())
+                          .trimmed();
+                return name.isEmpty() ? std::nullopt : std::optional(name);
             }
         }
     }
@@ -160,8 +164,9 @@ std::optional<QString> MacDevice::gpuName(const QString &root)
         // Without a PCI name, the kernel driver's name still tells the graphics family.
         if (const auto uevent = readText(device + QStringLiteral("/uevent"))) {
             for (const QString &line : uevent->split(QLatin1Char('\n'))) {
-                if (line.startsWith(QLatin1String("DRIVER=")) && line.size() > 7)
-                    return line.mid(7);
+                const QString driver = line.mid(7).trimmed();
+                if (line.startsWith(QLatin1String("DRIVER=")) && !driver.isEmpty())
+                    return driver;
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "Kestrin/monitors/MusicMonitorModel.h"
 
+#include "Kestrin/foundation/ImageExtension.h"
 #include "Kestrin/monitors/ArtworkFetcher.h"
 #include "Kestrin/monitors/BusCalls.h"
 #include "Kestrin/monitors/MprisScriptRunner.h"
@@ -274,7 +275,7 @@ void MusicMonitorModel::applyArtwork(const std::optional<QByteArray> &bytes)
         // A chatty player repeats its cover with every refresh: the same bytes make the same
         // image, so they are compared before decoding.
         if (m_decodedBytes != bytes) {
-            QImage decoded = QImage::fromData(*bytes);
+            QImage decoded = ImageExtension::decoded(*bytes).value_or(QImage());
             m_decodedImage = decoded.isNull() ? std::nullopt : std::optional(std::move(decoded));
             m_decodedBytes = bytes;
         }

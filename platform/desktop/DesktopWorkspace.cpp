@@ -14,85 +14,6 @@ namespace {
 
 constexpr qint64 kMaxDesktopFileBytes = 1024 * 1024;
 
-struct DesktopEntry
-{
-    QString type;
-    QString exec;
-    QString path;
-    bool hidden = false;
-};
-
-// The unlocalised keys of the [Desktop Entry] group, with the format's string escapes undone.
-std::optional<DesktopEntry> readDesktopEntry(const QString &filePath)
-{
-    QFile file(filePath);
-    if (file.size() > kMaxDesktopFileBytes || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    DesktopEntry entry;
-    bool inEntry = false;
-    bool sawEntry = false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &raw : lines) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            sawEntry = sawEntry || inEntry;
-            continue;
-        }
-        if (!inEntry)
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        // The string escapes of the format; others (\" and the like) stay for the Exec rules.
-        QString value;
-        const QString rawValue = line.mid(eq + 1).trimmed();
-        for (qsizetype i = 0; i < rawValue.size(); ++i) {
-            const QChar c = rawValue[i];
-            if (c != QLatin1Char('\\') || i + 1 >= rawValue.size()) {
-                value += c;
-                continue;
-            }
-            const char16_t n = rawValue[++i].unicode();
-            switch (n) {
-            case u's':
-                value += QLatin1Char(' ');
-                break;
-            case u'n':
-                value += QLatin1Char('\n');
-                break;
-            case u't':
-                value += QLatin1Char('\t');
-                break;
-            case u'r':
-                value += QLatin1Char('\r');
-                break;
-            case u'\\':
-                value += QLatin1Char('\\');
-                break;
-            default:
-                value += QLatin1Char('\\');
-                value += QChar(n);
-                break;
-            }
-        }
-        if (key == QLatin1String("Type"))
-            entry.type = value;
-        else if (key == QLatin1String("Exec"))
-            entry.exec = value;
-        else if (key == QLatin1String("Path"))
-            entry.path = value;
-        else if (key == QLatin1String("Hidden"))
-            entry.hidden = value == QLatin1String("true");
-    }
-    if (!sawEntry)
-        return std::nullopt;
-    return entry;
-}
-
 } // namespace
 
 DesktopWorkspace::DesktopWorkspace(UrlRouter *router, QObject *parent)
@@ -159,6 +80,83 @@ std::optional<QString> DesktopWorkspace::desktopFilePath(const QString &desktopI
         }
     }
     return std::nullopt;
+}
+
+std::optional<DesktopWorkspace::DesktopEntry> DesktopWorkspace::readDesktopEntry(
+    const QString &filePath)
+{
+    QFile file(filePath);
+    if (file.size() > kMaxDesktopFileBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parseDesktopEntry(file.readAll());
+}
+
+std::optional<DesktopWorkspace::DesktopEntry> DesktopWorkspace::parseDesktopEntry(
+    const QByteArray &contents)
+{
+    DesktopEntry entry;
+    bool inEntry = false;
+    bool sawEntry = false;
+    const QList<QByteArray> lines = contents.split('\n');
+    for (const QByteArray &raw : lines) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            sawEntry = sawEntry || inEntry;
+            continue;
+        }
+        if (!inEntry)
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        // The string escapes of the format; others (\" and the like) stay for the Exec rules.
+        QString value;
+        const QString rawValue = line.mid(eq + 1).trimmed();
+        for (qsizetype i = 0; i < rawValue.size(); ++i) {
+            const QChar c = rawValue[i];
+            if (c != QLatin1Char('\\') || i + 1 >= rawValue.size()) {
+                value += c;
+                continue;
+            }
+            const char16_t n = rawValue[++i].unicode();
+            switch (n) {
+            case u's':
+                value += QLatin1Char(' ');
+                break;
+            case u'n':
+                value += QLatin1Char('\n');
+                break;
+            case u't':
+                value += QLatin1Char('\t');
+                break;
+            case u'r':
+                value += QLatin1Char('\r');
+                break;
+            case u'\\':
+                value += QLatin1Char('\\');
+                break;
+            default:
+                value += QLatin1Char('\\');
+                value += QChar(n);
+                break;
+            }
+        }
+        if (key == QLatin1String("Type"))
+            entry.type = value;
+        else if (key == QLatin1String("Exec"))
+            entry.exec = value;
+        else if (key == QLatin1String("Path"))
+            entry.path = value;
+        else if (key == QLatin1String("Hidden"))
+            entry.hidden = value == QLatin1String("true");
+    }
+    if (!sawEntry)
+        return std::nullopt;
+    return entry;
 }
 
 std::optional<QStringList> DesktopWorkspace::execArguments(const QString &exec)

@@ -3,6 +3,7 @@
 #include "platform/Logger.h"
 #include "platform/Workspace.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QStringList>
 
@@ -31,6 +32,18 @@ public:
     // in $XDG_DATA_HOME/applications then $XDG_DATA_DIRS; a file marked Hidden counts as absent.
     // Ids that are not a plain file name are refused.
     static std::optional<QString> desktopFilePath(const QString &desktopId);
+    // What we use of a desktop file: the unlocalised keys of its [Desktop Entry] group, with the
+    // format's string escapes undone.
+    struct DesktopEntry
+    {
+        QString type;
+        QString exec;
+        QString path;
+        bool hidden = false;
+    };
+    // None for a file that cannot be read, is over 1 MiB or has no [Desktop Entry] group.
+    static std::optional<DesktopEntry> readDesktopEntry(const QString &filePath);
+    static std::optional<DesktopEntry> parseDesktopEntry(const QByteArray &contents);
     // The argument list of an Exec value (after the file's own escapes are undone): quoting and
     // escapes of the desktop-entry format, field codes removed and "%%" read as "%", inside
     // quotes too. Empty for an unterminated quote or an empty command.

@@ -1,9 +1,11 @@
-// Images decoded from outside bytes by any of the toolkit's image plugins: a decoded image is
+// Images decoded from outside bytes: only bytes the toolkit's reader takes for a self-contained
+// raster format decode (an SVG could read local files into the picture); a decoded image is
 // never null, encodes to well-formed PNG data, and that decodes to the same pixels.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include "Kestrin/foundation/ImageExtension.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImageReader>
 
@@ -57,6 +59,12 @@ LUMARO_FUZZ_TARGET(image_decoded)
     FUZZ_CHECK(!ImageExtension::decoded(QByteArray()));
 
     const auto image = ImageExtension::decoded(input);
+    QByteArray bytes = input;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader(&buffer).format();
+    if (!ImageExtension::rasterFormats().contains(format))
+        FUZZ_CHECK_MSG(!image, QString::fromLatin1(format));
     if (!image)
         return;
     FUZZ_CHECK(!image->isNull() && image->width() > 0 && image->height() > 0);

@@ -2,15 +2,21 @@
 
 #include "ContactSheet.h"
 #include "LibraryBundleFixture.h"
+#include "SvgNamingLocalFile.h"
 
 #include "platform/testing/LogCapture.h"
 
 #include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <sys/resource.h>
 
 using kestrin::ImageExtension;
 
@@ -62,6 +68,60 @@ TEST(ImageExtension, DecodedTakesTheFirstImageOfAnyReadableFormat)
     const auto jpeg = ImageExtension::decoded(encoded(solid({8, 6}, Qt::blue), "jpg"));
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(jpeg->size(), QSize(8, 6));
+}
+
+TEST(ImageExtension, DecodedReadsEveryAllowedRasterFormatTheToolkitWrites)
+{
+    const QImage source = solid({6, 4}, Qt::green);
+    int tried = 0;
+    for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
+        if (!ImageExtension::rasterFormats().contains(format))
+            continue;
+        ++tried;
+        const auto image = ImageExtension::decoded(encoded(source, format.constData()));
+        ASSERT_TRUE(image) << format.constData();
+        EXPECT_EQ(image->size(), QSize(6, 4)) << format.constData();
+    }
+    EXPECT_GT(tried, 0);
+}
+
+TEST(ImageExtension, DecodedRefusesVectorImagesThatCouldReadLocalFiles)
+{
+    const kestrintest::SvgNamingLocalFile fixture;
+    // The toolkit on its own follows the reference.
+    QByteArray svg = fixture.svg;
+    QBuffer buffer(&svg);
+    QImageReader reader(&buffer);
+    const QImage followed = reader.read();
+    if (!followed.isNull())
+        EXPECT_EQ(followed.pixelColor(4, 4), QColor(12, 200, 34));
+
+    EXPECT_FALSE(ImageExtension::decoded(fixture.svg));
+    EXPECT_FALSE(ImageExtension::decoded(
+        QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+                   "<rect width=\"4\" height=\"4\" fill=\"red\"/></svg>")));
+}
+
+TEST(ImageExtension, APngChunkClaimingMoreThanTheDataHoldsIsRefusedBeforeAnyAllocation)
+{
+    // A whole image, then a text chunk whose header claims 512 MB that never follow.
+    const QByteArray png = *ImageExtension::pngData(solid({4, 3}, Qt::red));
+    ASSERT_TRUE(png.endsWith(QByteArray("IEND\xae\x42\x60\x82", 8)));
+    QByteArray claim(4, '\0');
+    qToBigEndian<quint32>(512u * 1024 * 1024, claim.data());
+    const QByteArray bytes
+        = png.left(png.size() - 12) + claim + "tEXt" + QByteArray("Comment\0abc", 11);
+
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_FALSE(ImageExtension::decoded(bytes));
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    // The decoder used to allocate and clear what the header claimed.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB";
+
+    // Chunks that fit still decode.
+    EXPECT_TRUE(ImageExtension::decoded(png));
 }
 
 TEST(ImageExtension, NumberedImagesSkipMissingNumbersInOrder)
@@ -120,6 +180,8 @@ TEST(ImageExtension, ResizedTruncatesToWholePixelsAndCopiesTranslucency)
 
     const double inf = std::numeric_limits<double>::infinity();
     for (const QSizeF size : {QSizeF(0.9, 10), QSizeF(10, -2), QSizeF(inf, 5),
-             QSizeF(std::nan(""), 5), QSizeF(1e12, 1e12)})
+             QSizeF(std::nan(""), 5), QSizeF(1e12, 1e12),
+             // Sides an int holds, but beyond the pixel buffers' byte cap.
+             QSizeF(40000, 40000), QSizeF(600'000'000, 1)})
         EXPECT_FALSE(ImageExtension::resized(source, size)) << size.width() << "×" << size.height();
 }

@@ -98,6 +98,44 @@ TEST(MacDevice, GraphicsNameFromThePciDatabaseOrTheDriver)
         QStringLiteral("Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]"));
 }
 
+TEST(MacDevice, GraphicsNamesAreOneCleanLineOrNothing)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString device = QStringLiteral("/sys/class/drm/card0/device");
+    const QString database = QStringLiteral("/usr/share/misc/pci.ids");
+    write(root, device + QStringLiteral("/vendor"), "0x8086\n");
+    write(root, device + QStringLiteral("/device"), "0x9a49\n");
+
+    struct Case
+    {
+        QByteArray uevent;
+        QByteArray pciIds;
+        std::optional<QString> name;
+    };
+    const Case cases[] = {
+        // Blanks after the driver's name, or a driver line with nothing but blanks.
+        {"DRIVER=i915 \t\nPCI_CLASS=30000\n", {}, QStringLiteral("i915")},
+        {"DRIVER=   \nPCI_CLASS=30000\n", {}, std::nullopt},
+        // A damaged database line with zeros is no name; the driver still tells the family.
+        {"DRIVER=i915\n", QByteArray("8086  Intel Corp\0\0ora\n\t9a49  GT2\n", 33),
+            QStringLiteral("i915")},
+        // A vendor without a name, a device without a name.
+        {{}, "8086\n\t9a49  TigerLake GT2\n", QStringLiteral("TigerLake GT2")},
+        {{}, "8086  Intel Corporation\n\t9a49  \n", QStringLiteral("Intel Corporation")},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(root + device + QStringLiteral("/uevent"));
+        QFile::remove(root + database);
+        if (!c.uevent.isEmpty())
+            write(root, device + QStringLiteral("/uevent"), c.uevent);
+        if (!c.pciIds.isEmpty())
+            write(root, database, c.pciIds);
+        EXPECT_EQ(MacDevice::gpuName(root), c.name)
+            << c.uevent.constData() << '|' << c.pciIds.constData();
+    }
+}
+
 TEST(MacDevice, PhysicalMemoryIsKnown)
 {
     const auto memory = MacDevice::physicalMemory();

@@ -6,6 +6,7 @@
 #include "platform/testing/LogCapture.h"
 #include "platform/testing/VirtualTime.h"
 #include "tests/kestrin/foundation/ContactSheet.h"
+#include "tests/kestrin/foundation/SvgNamingLocalFile.h"
 
 #include <QBuffer>
 #include <QMap>
@@ -298,6 +299,32 @@ TEST(MusicMonitorModel, FirstArtworkEasesInAndTheSameBytesChangeNothing)
     f.runner.replies.remove(Library::appleMusicArtworkScript);
     model.appleMusicPlayerHasChanged();
     f.time.advance(1.0);
+    EXPECT_FALSE(model.currentArtwork());
+}
+
+TEST(MusicMonitorModel, ArtworkThatNamesALocalFileShowsNothing)
+{
+    const kestrintest::SvgNamingLocalFile svg;
+    MusicFixture f;
+    f.musicRunning(true);
+    f.runner.replies[Library::appleMusicCurrentTrackScript] = musicTrack(QStringLiteral("ID1"));
+    f.runner.replies[Library::appleMusicPlayerPropertiesScript] = D();
+    f.runner.replies[Library::appleMusicArtworkScript] = D::data(svg.svg);
+    MusicMonitorModel model(f.runner, f.time, f.fetcher, f.noBus);
+    f.time.advance(1.0);
+    ASSERT_TRUE(model.currentTrack());
+    EXPECT_FALSE(model.currentArtwork());
+
+    // The same through a player's download.
+    f.musicRunning(false);
+    f.spotifyRunning(true);
+    f.runner.replies[Library::spotifyCurrentTrackScript]
+        = spotifyTrack(QStringLiteral("A"), QStringLiteral("https://images.example/a.svg"));
+    f.runner.replies[Library::spotifyPlayerPropertiesScript] = D();
+    model.spotifyPlayerHasChanged();
+    f.time.advance(1.0);
+    ASSERT_EQ(f.fetcher.pending.size(), 1);
+    f.fetcher.pending[0].completion(svg.svg);
     EXPECT_FALSE(model.currentArtwork());
 }
 
