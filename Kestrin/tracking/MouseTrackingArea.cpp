@@ -1,5 +1,6 @@
 #include "Kestrin/tracking/MouseTrackingArea.h"
 
+#include <QEnterEvent>
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -131,6 +132,13 @@ bool MouseTrackingArea::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         const auto *e = static_cast<QMouseEvent *>(event);
+        pointerMoved(e->position(), e->buttons() != Qt::NoButton);
+        break;
+    }
+    case QEvent::Enter: {
+        // A pointer that jumps into the window and rests there, or a window shown under a resting
+        // pointer, brings the crossing and no move: the crossing's position is the move.
+        const auto *e = static_cast<QEnterEvent *>(event);
         pointerMoved(e->position(), e->buttons() != Qt::NoButton);
         break;
     }
