@@ -82,6 +82,10 @@ GridItemUserDragAndResize::GridItemUserDragAndResize(QWidget *canvas, QWidget *c
 GridItemUserDragAndResize::~GridItemUserDragAndResize()
 {
     endMove();
+    // The pieces live on the canvas, not under this object: without this they would stay there,
+    // still wired to the coordinator. The content goes with the frame that holds it.
+    delete m_moveLayer.data();
+    delete m_frame.data();
 }
 
 QWidget *GridItemUserDragAndResize::moveLayer() const
