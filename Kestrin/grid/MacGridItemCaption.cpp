@@ -126,10 +126,21 @@ void MacGridItemCaption::setEnvironment(const ViewEnvironment &environment)
 
 void MacGridItemCaption::setControlActiveState(ControlActiveState state)
 {
+    m_activeStateIsExplicit = true;
+    applyControlActiveState(state);
+}
+
+void MacGridItemCaption::applyControlActiveState(ControlActiveState state)
+{
     if (state == m_activeState)
         return;
     m_activeState = state;
     refresh();
+}
+
+ControlActiveState MacGridItemCaption::windowActiveState() const
+{
+    return isActiveWindow() ? ControlActiveState::key : ControlActiveState::inactive;
 }
 
 QSize MacGridItemCaption::sizeHint() const
@@ -231,9 +242,17 @@ void MacGridItemCaption::changeEvent(QEvent *event)
     if (event->type() == QEvent::ThemeChange)
         setEnvironment(m_environment.followingDesktop());
     else if (event->type() == QEvent::ActivationChange)
-        setControlActiveState(
-            isActiveWindow() ? ControlActiveState::key : ControlActiveState::inactive);
+        applyControlActiveState(windowActiveState());
     QWidget::changeEvent(event);
+}
+
+void MacGridItemCaption::showEvent(QShowEvent *event)
+{
+    // Activation changes reach a view only after it is shown; until one comes, the window it is
+    // shown in decides, unless the host said otherwise.
+    if (!m_activeStateIsExplicit)
+        applyControlActiveState(windowActiveState());
+    QWidget::showEvent(event);
 }
 
 } // namespace kestrin

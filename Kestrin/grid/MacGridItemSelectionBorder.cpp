@@ -134,10 +134,21 @@ void MacGridItemSelectionBorder::setEnvironment(const ViewEnvironment &environme
 
 void MacGridItemSelectionBorder::setControlActiveState(ControlActiveState state)
 {
+    m_activeStateIsExplicit = true;
+    applyControlActiveState(state);
+}
+
+void MacGridItemSelectionBorder::applyControlActiveState(ControlActiveState state)
+{
     if (state == m_activeState)
         return;
     m_activeState = state;
     update();
+}
+
+ControlActiveState MacGridItemSelectionBorder::windowActiveState() const
+{
+    return isActiveWindow() ? ControlActiveState::key : ControlActiveState::inactive;
 }
 
 QRectF MacGridItemSelectionBorder::borderRect() const
@@ -176,12 +187,12 @@ void MacGridItemSelectionBorder::paintEvent(QPaintEvent *)
         }
         QImage blurred = boxBlurred(image, radius * ratio);
         blurred.setDevicePixelRatio(ratio);
-        p.drawImage(QPointF(0, 0), blurred);
+        return blurred;
     };
 
     // The border's shadow, then the border itself.
     if (l.borderShadow.alpha() > 0 && s.borderWidth > 0)
-        blurredStroke(l.borderShadow, s.borderWidth, kShadowRadius);
+        p.drawImage(QPointF(0, 0), blurredStroke(l.borderShadow, s.borderWidth, kShadowRadius));
     if (l.border.alpha() > 0 && s.borderWidth > 0) {
         QColor color = l.border;
         if (s.deepPressed > 0)
@@ -197,7 +208,7 @@ void MacGridItemSelectionBorder::paintEvent(QPaintEvent *)
         ColorAppearance appearance = m_environment.appearance();
         const QColor accent = withAlpha(Color::controlAccentColorFor(appearance), s.glowOpacity);
         if (s.glowBlur > 0.05) {
-            blurredStroke(accent, s.glowWidth, s.glowBlur);
+            p.drawImage(QPointF(0, 0), blurredStroke(accent, s.glowWidth, s.glowBlur));
         } else {
             pen.setColor(accent);
             pen.setWidthF(s.glowWidth);
@@ -211,9 +222,17 @@ void MacGridItemSelectionBorder::changeEvent(QEvent *event)
     if (event->type() == QEvent::ThemeChange)
         setEnvironment(m_environment.followingDesktop());
     else if (event->type() == QEvent::ActivationChange)
-        setControlActiveState(
-            isActiveWindow() ? ControlActiveState::key : ControlActiveState::inactive);
+        applyControlActiveState(windowActiveState());
     QWidget::changeEvent(event);
+}
+
+void MacGridItemSelectionBorder::showEvent(QShowEvent *event)
+{
+    // Activation changes reach a view only after it is shown; until one comes, the window it is
+    // shown in decides, unless the host said otherwise.
+    if (!m_activeStateIsExplicit)
+        applyControlActiveState(windowActiveState());
+    QWidget::showEvent(event);
 }
 
 } // namespace kestrin

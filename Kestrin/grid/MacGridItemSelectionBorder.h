@@ -61,6 +61,8 @@ public:
     // Every change starts a pulse, whichever way it goes.
     void setShouldAnimate(bool shouldAnimate);
     void setEnvironment(const ViewEnvironment &environment);
+    // Taken from the hosting window when shown and whenever its activation changes; a state the
+    // host sets holds until the next activation change.
     void setControlActiveState(ControlActiveState state);
     ControlActiveState controlActiveState() const { return m_activeState; }
 
@@ -70,8 +72,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void applyControlActiveState(ControlActiveState state);
+    ControlActiveState windowActiveState() const;
     void pulse();
 
     double m_cornerRadius;
@@ -80,6 +85,7 @@ private:
     platform::Scheduler *m_scheduler;
     ViewEnvironment m_environment;
     ControlActiveState m_activeState = ControlActiveState::key;
+    bool m_activeStateIsExplicit = false; // set by the host: showing keeps it
     bool m_isSelected = false;
     bool m_isHovering = false;
     bool m_shouldAnimate = false;
