@@ -269,7 +269,7 @@ TEST_F(ValueFieldTest, StaysFocusedWhileAnotherWindowOrAPopupHasTheKeyboard)
     menu.popup(window.mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     EXPECT_TRUE(field->isFocused());
-    QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyClick(menu.windowHandle(), Qt::Key_Down);
     EXPECT_NE(menu.activeAction(), nullptr);
     menu.close();
     EXPECT_TRUE(field->isFocused());
