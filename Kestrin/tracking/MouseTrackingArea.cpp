@@ -138,8 +138,9 @@ bool MouseTrackingArea::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Enter: {
         // A pointer that jumps into the window and rests there, or a window shown under a resting
         // pointer, brings the crossing and no move: the crossing's position is the move.
-        const auto *e = static_cast<QEnterEvent *>(event);
-        pointerMoved(e->position(), e->buttons() != Qt::NoButton);
+        // A plain QEvent of this type carries no position.
+        if (const auto *e = dynamic_cast<QEnterEvent *>(event))
+            pointerMoved(e->position(), e->buttons() != Qt::NoButton);
         break;
     }
     case QEvent::MouseButtonPress:

@@ -352,6 +352,27 @@ TEST(MacGridItemSelectionBorder, PaintsTheAccentBorderWhenSelectedAndNothingAtRe
     border.setControlActiveState(ControlActiveState::inactive);
     const QColor grey = border.grab().toImage().pixelColor(onBorder);
     EXPECT_NEAR(grey.alphaF(), 0.18, 0.05);
+
+    // The shadow kept between repaints follows the size, the colour and a pulse: each picture is
+    // what a fresh border paints.
+    const auto fresh = [&](QSize size, ControlActiveState state) {
+        MacGridItemSelectionBorder other(
+            10, 6, 3, &animator, &time, environment(ColorScheme::light));
+        other.setSelected(true);
+        other.setControlActiveState(state);
+        other.resize(size);
+        return other.grab().toImage();
+    };
+    border.resize(150, 100);
+    EXPECT_EQ(border.grab().toImage(), fresh({150, 100}, ControlActiveState::inactive));
+    border.setControlActiveState(ControlActiveState::key);
+    EXPECT_EQ(border.grab().toImage(), fresh({150, 100}, ControlActiveState::key));
+    border.setShouldAnimate(true);
+    time.advance(0.1);
+    const QImage pulsing = border.grab().toImage();
+    EXPECT_NE(pulsing, fresh({150, 100}, ControlActiveState::key));
+    time.advance(1);
+    EXPECT_EQ(border.grab().toImage(), fresh({150, 100}, ControlActiveState::key));
     ColorAppearance::installDefaults(nullptr);
 }
 
