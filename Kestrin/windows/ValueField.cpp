@@ -238,6 +238,9 @@ ValueField::ValueField(Parameters parameters, platform::LocalKeyMonitor &keyMoni
 
     // Another of our windows gaining or losing focus moves this one between active and inactive.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        // Focus may have moved inside the window while it was inactive, without a focus event.
+        if (m_isFocused && window()->focusWidget() != m_textField)
+            setFocused(false);
         refreshColors();
         update();
     });
@@ -347,9 +350,6 @@ void ValueField::showEvent(QShowEvent *event)
 void ValueField::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange) {
-        // Focus may have moved inside the window while it was inactive, without a focus event.
-        if (m_isFocused && window()->focusWidget() != m_textField)
-            setFocused(false);
         refreshColors();
         update();
     } else if (event->type() == QEvent::ThemeChange) {

@@ -276,8 +276,11 @@ TEST_F(ValueFieldTest, StaysFocusedWhileAnotherWindowOrAPopupHasTheKeyboard)
     EXPECT_TRUE(calls.isEmpty()) << calls.join(u',').toStdString();
 
     // Focus moving to another widget still ends editing.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto *other = new QLineEdit(&window);
     layout->addWidget(other);
+    other->show();
     other->setFocus();
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(calls, (QStringList {"blur", "done"}));
