@@ -246,6 +246,15 @@ void MacGridItemCaption::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+bool MacGridItemCaption::event(QEvent *event)
+{
+    // A child widget hears of its window's activation only through these: ActivationChange
+    // goes to the window alone.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        applyControlActiveState(windowActiveState());
+    return QWidget::event(event);
+}
+
 void MacGridItemCaption::showEvent(QShowEvent *event)
 {
     // Activation changes reach a view only after it is shown; until one comes, the window it is

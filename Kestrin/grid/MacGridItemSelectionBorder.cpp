@@ -190,9 +190,24 @@ void MacGridItemSelectionBorder::paintEvent(QPaintEvent *)
         return blurred;
     };
 
-    // The border's shadow, then the border itself.
-    if (l.borderShadow.alpha() > 0 && s.borderWidth > 0)
-        p.drawImage(QPointF(0, 0), blurredStroke(l.borderShadow, s.borderWidth, kShadowRadius));
+    // The border's shadow, then the border itself. Blurring it costs milliseconds, so at rest
+    // the picture is kept; during a pulse its width changes every frame and nothing is kept.
+    if (l.borderShadow.alpha() > 0 && s.borderWidth > 0) {
+        const ShadowKey key {size(), ratio, l.borderShadow.rgba(), s.borderWidth};
+        if (!m_shadow.isNull() && m_shadowKey == key) {
+            p.drawImage(QPointF(0, 0), m_shadow);
+        } else {
+            QImage shadow = blurredStroke(l.borderShadow, s.borderWidth, kShadowRadius);
+            p.drawImage(QPointF(0, 0), shadow);
+            const bool pulsing = m_isAnimating || m_phase->isAnimating() || m_phase->value() != 0;
+            if (pulsing) {
+                m_shadow = QImage();
+            } else {
+                m_shadow = std::move(shadow);
+                m_shadowKey = key;
+            }
+        }
+    }
     if (l.border.alpha() > 0 && s.borderWidth > 0) {
         QColor color = l.border;
         if (s.deepPressed > 0)
@@ -224,6 +239,15 @@ void MacGridItemSelectionBorder::changeEvent(QEvent *event)
     else if (event->type() == QEvent::ActivationChange)
         applyControlActiveState(windowActiveState());
     QWidget::changeEvent(event);
+}
+
+bool MacGridItemSelectionBorder::event(QEvent *event)
+{
+    // A child widget hears of its window's activation only through these: ActivationChange
+    // goes to the window alone.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        applyControlActiveState(windowActiveState());
+    return QWidget::event(event);
 }
 
 void MacGridItemSelectionBorder::showEvent(QShowEvent *event)

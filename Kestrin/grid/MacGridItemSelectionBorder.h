@@ -6,6 +6,7 @@
 #include "platform/Scheduler.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 namespace kestrin {
@@ -73,6 +74,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void applyControlActiveState(ControlActiveState state);
@@ -92,6 +94,19 @@ private:
     bool m_isAnimating = false;
     platform::AnimatedReal *m_phase;
     platform::TaskId m_relax = 0;
+
+    // The blurred shadow at rest, for the size, ratio, colour and width it was made for (the
+    // corner radius and padding never change).
+    struct ShadowKey
+    {
+        QSize size;
+        qreal ratio = 0;
+        QRgb color = 0;
+        double width = 0;
+        bool operator==(const ShadowKey &) const = default;
+    };
+    ShadowKey m_shadowKey;
+    QImage m_shadow;
 };
 
 } // namespace kestrin
