@@ -258,6 +258,10 @@ window.onload = function() {
 
 TEST_F(WebViewTest, ClearingRemovesTheCookiesAndSaysWhatItCleared)
 {
+    // The engine sets up the profile's cookie store with its first page.
+    auto rep = representable(std::nullopt, std::nullopt);
+    std::unique_ptr<TransparentWKWebView> view(rep->makeView());
+    ASSERT_TRUE(waitForLoad(view.get()));
     QWebEngineCookieStore *cookies = profile.cookieStore();
     QStringList seen;
     QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded,
