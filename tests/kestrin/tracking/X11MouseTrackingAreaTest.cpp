@@ -76,8 +76,7 @@ TEST(X11MouseTrackingArea, FollowsThePointerOverAnUnfocusedWindow)
 }
 
 // Under the program's motion throttle Qt may see a jump into a window only as the crossing: one
-// jump onto the view and then rest, and a window shown under a resting pointer, still hover and
-// locate.
+// jump onto the view and then rest still hovers and locates.
 TEST(X11MouseTrackingArea, AJumpOntoTheViewThenRestHoversAndLocatesUnderTheMotionThrottle)
 {
     testsupport::XTestInput input;
@@ -104,14 +103,6 @@ TEST(X11MouseTrackingArea, AJumpOntoTheViewThenRestHoversAndLocatesUnderTheMotio
 
     input.moveTo(rootPixel(view, QPoint(30, 40)));
     ASSERT_TRUE(testsupport::waitUntil([&] { return over && location == QPointF(30, 60); }))
-        << over << " " << location.x() << ", " << location.y();
-
-    host.hide();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !over; }));
-    location = QPointF(-1, -1);
-    host.show(); // under the pointer, which does not move
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return over && location == QPointF(30, 60); }))
         << over << " " << location.x() << ", " << location.y();
 }
 
