@@ -241,7 +241,7 @@ void MacGridItemCaption::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ThemeChange)
         setEnvironment(m_environment.followingDesktop());
-    else if (event->type() == QEvent::ActivationChange)
+    else if (event->type() == QEvent::ActivationChange && !m_activeStateIsExplicit)
         applyControlActiveState(windowActiveState());
     QWidget::changeEvent(event);
 }
@@ -250,7 +250,8 @@ bool MacGridItemCaption::event(QEvent *event)
 {
     // A child widget hears of its window's activation only through these: ActivationChange
     // goes to the window alone.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        && !m_activeStateIsExplicit)
         applyControlActiveState(windowActiveState());
     return QWidget::event(event);
 }
@@ -258,7 +259,7 @@ bool MacGridItemCaption::event(QEvent *event)
 void MacGridItemCaption::showEvent(QShowEvent *event)
 {
     // Activation changes reach a view only after it is shown; until one comes, the window it is
-    // shown in decides, unless the host said otherwise.
+    // shown in decides.
     if (!m_activeStateIsExplicit)
         applyControlActiveState(windowActiveState());
     QWidget::showEvent(event);

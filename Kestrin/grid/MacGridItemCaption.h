@@ -51,8 +51,8 @@ public:
     void setSelected(bool selected);
     void setHovering(bool hovering);
     void setEnvironment(const ViewEnvironment &environment);
-    // Taken from the hosting window when shown and whenever its activation changes; a state the
-    // host sets holds until the next activation change.
+    // Taken from the hosting window when shown and whenever its activation changes, unless the
+    // host sets one: a state set here wins from then on, as an explicit environment value does.
     void setControlActiveState(ControlActiveState state);
     ControlActiveState controlActiveState() const { return m_activeState; }
 
@@ -82,7 +82,7 @@ private:
     double m_cornerRadius;
     ViewEnvironment m_environment;
     ControlActiveState m_activeState = ControlActiveState::key;
-    bool m_activeStateIsExplicit = false; // set by the host: showing keeps it
+    bool m_activeStateIsExplicit = false; // set by the host: the window no longer decides
     bool m_isSelected = false;
     bool m_isHovering = false;
     QImage m_cache; // what was painted last; redrawn only when something it shows changes

@@ -62,8 +62,8 @@ public:
     // Every change starts a pulse, whichever way it goes.
     void setShouldAnimate(bool shouldAnimate);
     void setEnvironment(const ViewEnvironment &environment);
-    // Taken from the hosting window when shown and whenever its activation changes; a state the
-    // host sets holds until the next activation change.
+    // Taken from the hosting window when shown and whenever its activation changes, unless the
+    // host sets one: a state set here wins from then on, as an explicit environment value does.
     void setControlActiveState(ControlActiveState state);
     ControlActiveState controlActiveState() const { return m_activeState; }
 
@@ -87,7 +87,7 @@ private:
     platform::Scheduler *m_scheduler;
     ViewEnvironment m_environment;
     ControlActiveState m_activeState = ControlActiveState::key;
-    bool m_activeStateIsExplicit = false; // set by the host: showing keeps it
+    bool m_activeStateIsExplicit = false; // set by the host: the window no longer decides
     bool m_isSelected = false;
     bool m_isHovering = false;
     bool m_shouldAnimate = false;
