@@ -15,14 +15,17 @@ constexpr int kSamples = 8;
 QRectF pieceBounds(const QPainterPath &path, double from, double to)
 {
     // A path without length has no fraction to ask for: all of it is its first point.
-    if (!(path.length() > 0)) {
+    const double length = path.length();
+    if (!(length > 0)) {
         const QPointF p = path.elementCount() > 0 ? QPointF(path.elementAt(0)) : QPointF();
         return QRectF(p, QSizeF(0, 0));
     }
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (int i = 0; i <= kSamples; ++i) {
         const double t = std::clamp(from + (to - from) * i / kSamples, 0.0, 1.0);
-        const QPointF p = path.pointAtPercent(t);
+        // The fraction is of the length; pointAtPercent alone takes the curve's parameter, which
+        // runs unevenly along a curve.
+        const QPointF p = path.pointAtPercent(path.percentAtLength(t * length));
         minX = std::min(minX, p.x());
         minY = std::min(minY, p.y());
         maxX = std::max(maxX, p.x());

@@ -82,6 +82,14 @@ GridItemUserDragAndResize::GridItemUserDragAndResize(QWidget *canvas, QWidget *c
 GridItemUserDragAndResize::~GridItemUserDragAndResize()
 {
     endMove();
+    // A handle that goes mid-drag ends its resize, and the coordinator's signals must not lay out
+    // the pieces being deleted.
+    if (m_coordinator)
+        m_coordinator->disconnect(this);
+    // The pieces live on the canvas, not under this object: without this they would stay there,
+    // still wired to the coordinator. The content goes with the frame that holds it.
+    delete m_moveLayer.data();
+    delete m_frame.data();
 }
 
 QWidget *GridItemUserDragAndResize::moveLayer() const

@@ -43,6 +43,9 @@ private:
 //
 // The host places the item by the centre of its layout rectangle, whose size is the item's live
 // size plus four grid steps each way (a margin and a handle band on every edge).
+//
+// The item takes the content widget over: deleting the item removes its pieces from the canvas
+// and deletes the content with them.
 class GridItemUserDragAndResize final : public QObject
 {
     Q_OBJECT

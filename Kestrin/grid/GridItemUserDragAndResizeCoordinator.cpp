@@ -1,5 +1,6 @@
 #include "Kestrin/grid/GridItemUserDragAndResizeCoordinator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrin {
@@ -26,9 +27,13 @@ GridItemUserDragAndResizeCoordinator::Resize GridItemUserDragAndResizeCoordinato
     const double candidate = grows ? size + d : size - d;
     double clamped = candidate >= min ? candidate : min;
     clamped = clamped < max ? clamped : max;
-    // Half of what was applied, signed along the drag: the opposite edge stays put.
+    // Stored constraints may carry a negative bound; an item shrunk below nothing vanishes and
+    // cannot be grabbed again.
+    clamped = std::max(clamped, 0.0);
+    // Half of what was applied, signed along the drag and unrounded: a bound off the grid leaves
+    // an odd change, and rounding its half would move the opposite edge.
     const double applied = grows ? clamped - size : size - clamped;
-    return {clamped, std::round(applied * 0.5)};
+    return {clamped, applied * 0.5};
 }
 
 void GridItemUserDragAndResizeCoordinator::setPreciseObjectLocation(QPointF location)

@@ -73,7 +73,8 @@ public:
 
     // r × ceil(v / r) on each axis.
     static QPointF snapped(QPointF location, double gridResolution);
-    // d = r × round(t / r); the size moves by ±d within [min, max] (min first, then max).
+    // d = r × round(t / r); the size moves by ±d within [min, max] (min first, then max) and
+    // never below zero; the centre moves by half of the change applied.
     struct Resize
     {
         double size;

@@ -126,10 +126,21 @@ void MacGridItemCaption::setEnvironment(const ViewEnvironment &environment)
 
 void MacGridItemCaption::setControlActiveState(ControlActiveState state)
 {
+    m_activeStateIsExplicit = true;
+    applyControlActiveState(state);
+}
+
+void MacGridItemCaption::applyControlActiveState(ControlActiveState state)
+{
     if (state == m_activeState)
         return;
     m_activeState = state;
     refresh();
+}
+
+ControlActiveState MacGridItemCaption::windowActiveState() const
+{
+    return isActiveWindow() ? ControlActiveState::key : ControlActiveState::inactive;
 }
 
 QSize MacGridItemCaption::sizeHint() const
@@ -230,10 +241,28 @@ void MacGridItemCaption::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ThemeChange)
         setEnvironment(m_environment.followingDesktop());
-    else if (event->type() == QEvent::ActivationChange)
-        setControlActiveState(
-            isActiveWindow() ? ControlActiveState::key : ControlActiveState::inactive);
+    else if (event->type() == QEvent::ActivationChange && !m_activeStateIsExplicit)
+        applyControlActiveState(windowActiveState());
     QWidget::changeEvent(event);
+}
+
+bool MacGridItemCaption::event(QEvent *event)
+{
+    // A child widget hears of its window's activation only through these: ActivationChange
+    // goes to the window alone.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        && !m_activeStateIsExplicit)
+        applyControlActiveState(windowActiveState());
+    return QWidget::event(event);
+}
+
+void MacGridItemCaption::showEvent(QShowEvent *event)
+{
+    // Activation changes reach a view only after it is shown; until one comes, the window it is
+    // shown in decides.
+    if (!m_activeStateIsExplicit)
+        applyControlActiveState(windowActiveState());
+    QWidget::showEvent(event);
 }
 
 } // namespace kestrin

@@ -51,7 +51,8 @@ public:
     void setSelected(bool selected);
     void setHovering(bool hovering);
     void setEnvironment(const ViewEnvironment &environment);
-    // Read from the hosting window whenever its activation changes; tests set it.
+    // Taken from the hosting window when shown and whenever its activation changes, unless the
+    // host sets one: a state set here wins from then on, as an explicit environment value does.
     void setControlActiveState(ControlActiveState state);
     ControlActiveState controlActiveState() const { return m_activeState; }
 
@@ -67,9 +68,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void applyControlActiveState(ControlActiveState state);
+    ControlActiveState windowActiveState() const;
     void refresh();
     QImage render(qreal ratio) const;
 
@@ -77,6 +82,7 @@ private:
     double m_cornerRadius;
     ViewEnvironment m_environment;
     ControlActiveState m_activeState = ControlActiveState::key;
+    bool m_activeStateIsExplicit = false; // set by the host: the window no longer decides
     bool m_isSelected = false;
     bool m_isHovering = false;
     QImage m_cache; // what was painted last; redrawn only when something it shows changes

@@ -134,10 +134,21 @@ void MacGridItemSelectionBorder::setEnvironment(const ViewEnvironment &environme
 
 void MacGridItemSelectionBorder::setControlActiveState(ControlActiveState state)
 {
+    m_activeStateIsExplicit = true;
+    applyControlActiveState(state);
+}
+
+void MacGridItemSelectionBorder::applyControlActiveState(ControlActiveState state)
+{
     if (state == m_activeState)
         return;
     m_activeState = state;
     update();
+}
+
+ControlActiveState MacGridItemSelectionBorder::windowActiveState() const
+{
+    return isActiveWindow() ? ControlActiveState::key : ControlActiveState::inactive;
 }
 
 QRectF MacGridItemSelectionBorder::borderRect() const
@@ -176,12 +187,27 @@ void MacGridItemSelectionBorder::paintEvent(QPaintEvent *)
         }
         QImage blurred = boxBlurred(image, radius * ratio);
         blurred.setDevicePixelRatio(ratio);
-        p.drawImage(QPointF(0, 0), blurred);
+        return blurred;
     };
 
-    // The border's shadow, then the border itself.
-    if (l.borderShadow.alpha() > 0 && s.borderWidth > 0)
-        blurredStroke(l.borderShadow, s.borderWidth, kShadowRadius);
+    // The border's shadow, then the border itself. Blurring it costs milliseconds, so at rest
+    // the picture is kept; during a pulse its width changes every frame and nothing is kept.
+    if (l.borderShadow.alpha() > 0 && s.borderWidth > 0) {
+        const ShadowKey key {size(), ratio, l.borderShadow.rgba(), s.borderWidth};
+        if (!m_shadow.isNull() && m_shadowKey == key) {
+            p.drawImage(QPointF(0, 0), m_shadow);
+        } else {
+            QImage shadow = blurredStroke(l.borderShadow, s.borderWidth, kShadowRadius);
+            p.drawImage(QPointF(0, 0), shadow);
+            const bool pulsing = m_isAnimating || m_phase->isAnimating() || m_phase->value() != 0;
+            if (pulsing) {
+                m_shadow = QImage();
+            } else {
+                m_shadow = std::move(shadow);
+                m_shadowKey = key;
+            }
+        }
+    }
     if (l.border.alpha() > 0 && s.borderWidth > 0) {
         QColor color = l.border;
         if (s.deepPressed > 0)
@@ -197,7 +223,7 @@ void MacGridItemSelectionBorder::paintEvent(QPaintEvent *)
         ColorAppearance appearance = m_environment.appearance();
         const QColor accent = withAlpha(Color::controlAccentColorFor(appearance), s.glowOpacity);
         if (s.glowBlur > 0.05) {
-            blurredStroke(accent, s.glowWidth, s.glowBlur);
+            p.drawImage(QPointF(0, 0), blurredStroke(accent, s.glowWidth, s.glowBlur));
         } else {
             pen.setColor(accent);
             pen.setWidthF(s.glowWidth);
@@ -210,10 +236,28 @@ void MacGridItemSelectionBorder::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ThemeChange)
         setEnvironment(m_environment.followingDesktop());
-    else if (event->type() == QEvent::ActivationChange)
-        setControlActiveState(
-            isActiveWindow() ? ControlActiveState::key : ControlActiveState::inactive);
+    else if (event->type() == QEvent::ActivationChange && !m_activeStateIsExplicit)
+        applyControlActiveState(windowActiveState());
     QWidget::changeEvent(event);
+}
+
+bool MacGridItemSelectionBorder::event(QEvent *event)
+{
+    // A child widget hears of its window's activation only through these: ActivationChange
+    // goes to the window alone.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        && !m_activeStateIsExplicit)
+        applyControlActiveState(windowActiveState());
+    return QWidget::event(event);
+}
+
+void MacGridItemSelectionBorder::showEvent(QShowEvent *event)
+{
+    // Activation changes reach a view only after it is shown; until one comes, the window it is
+    // shown in decides.
+    if (!m_activeStateIsExplicit)
+        applyControlActiveState(windowActiveState());
+    QWidget::showEvent(event);
 }
 
 } // namespace kestrin

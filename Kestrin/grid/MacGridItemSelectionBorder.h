@@ -6,6 +6,7 @@
 #include "platform/Scheduler.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 namespace kestrin {
@@ -61,6 +62,8 @@ public:
     // Every change starts a pulse, whichever way it goes.
     void setShouldAnimate(bool shouldAnimate);
     void setEnvironment(const ViewEnvironment &environment);
+    // Taken from the hosting window when shown and whenever its activation changes, unless the
+    // host sets one: a state set here wins from then on, as an explicit environment value does.
     void setControlActiveState(ControlActiveState state);
     ControlActiveState controlActiveState() const { return m_activeState; }
 
@@ -70,8 +73,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    void applyControlActiveState(ControlActiveState state);
+    ControlActiveState windowActiveState() const;
     void pulse();
 
     double m_cornerRadius;
@@ -80,12 +87,26 @@ private:
     platform::Scheduler *m_scheduler;
     ViewEnvironment m_environment;
     ControlActiveState m_activeState = ControlActiveState::key;
+    bool m_activeStateIsExplicit = false; // set by the host: the window no longer decides
     bool m_isSelected = false;
     bool m_isHovering = false;
     bool m_shouldAnimate = false;
     bool m_isAnimating = false;
     platform::AnimatedReal *m_phase;
     platform::TaskId m_relax = 0;
+
+    // The blurred shadow at rest, for the size, ratio, colour and width it was made for (the
+    // corner radius and padding never change).
+    struct ShadowKey
+    {
+        QSize size;
+        qreal ratio = 0;
+        QRgb color = 0;
+        double width = 0;
+        bool operator==(const ShadowKey &) const = default;
+    };
+    ShadowKey m_shadowKey;
+    QImage m_shadow;
 };
 
 } // namespace kestrin

@@ -52,6 +52,9 @@ MacInspectorWrapper::MacInspectorWrapper(QWidget *contents, bool showsDivider,
     m_divider->setVisible(showsDivider);
     m_handle = new InvisibleHitArea(this);
     m_handle->setAttribute(Qt::WA_Hover);
+    // Looked up once: the theme lookup reads cursor files, too slow for every hover. The window
+    // system shows it over the handle and the previous cursor again when the pointer leaves.
+    m_handle->setCursor(ExtendedCursors::cursor(ExtendedCursor::horizontalResize));
     m_handle->installEventFilter(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     columnWidthChanged();
@@ -117,12 +120,6 @@ bool MacInspectorWrapper::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_handle)
         return false;
     switch (event->type()) {
-    case QEvent::HoverEnter:
-        m_handle->setCursor(ExtendedCursors::cursor(ExtendedCursor::horizontalResize));
-        break;
-    case QEvent::HoverLeave:
-        m_handle->unsetCursor();
-        break;
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() != Qt::LeftButton)

@@ -1,5 +1,6 @@
 #include "Kestrin/tracking/MouseTrackingArea.h"
 
+#include <QEnterEvent>
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -132,6 +133,14 @@ bool MouseTrackingArea::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove: {
         const auto *e = static_cast<QMouseEvent *>(event);
         pointerMoved(e->position(), e->buttons() != Qt::NoButton);
+        break;
+    }
+    case QEvent::Enter: {
+        // A pointer that jumps into the window and rests there, or a window shown under a resting
+        // pointer, brings the crossing and no move: the crossing's position is the move.
+        // A plain QEvent of this type carries no position.
+        if (const auto *e = dynamic_cast<QEnterEvent *>(event))
+            pointerMoved(e->position(), e->buttons() != Qt::NoButton);
         break;
     }
     case QEvent::MouseButtonPress:

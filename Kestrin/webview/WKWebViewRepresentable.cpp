@@ -2,6 +2,8 @@
 
 #include "platform/Scheduler.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
@@ -9,6 +11,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 
 namespace kestrin {
 
@@ -57,6 +61,46 @@ private:
     platform::TaskId m_task = 0;
 };
 
+QWebEngineProfile *g_defaultProfile = nullptr;
+
+// A local page may read files in its own folder and below it, and no others: the engine would
+// otherwise let any file: page read every file the user can. Paths are compared canonically, so
+// neither "..", nor a link out of the folder, nor a second spelling gets past. A page that is not
+// a local file reads no files at all.
+class LocalFileScope final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    LocalFileScope(const QUrl &page, QObject *parent) : QWebEngineUrlRequestInterceptor(parent)
+    {
+        if (page.isLocalFile())
+            m_folder = QFileInfo(page.toLocalFile()).canonicalPath();
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (!url.isLocalFile())
+            return;
+        if (!allows(url.toLocalFile()))
+            info.block(true);
+    }
+
+private:
+    bool allows(const QString &path) const
+    {
+        if (m_folder.isEmpty())
+            return false;
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (canonical.isEmpty())
+            return false;
+        const QString root
+            = m_folder.endsWith(QLatin1Char('/')) ? m_folder : m_folder + QLatin1Char('/');
+        return canonical == m_folder || canonical.startsWith(root);
+    }
+
+    QString m_folder; // canonical; empty: no local files
+};
+
 } // namespace
 
 void WKWebViewRepresentableNavigationDelegate::set(bool value)
@@ -92,20 +136,47 @@ const platform::Logger &WKWebViewRepresentable::logger()
     return log;
 }
 
+QString WKWebViewRepresentable::defaultProfileStoragePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/lumaro/webview");
+}
+
+QString WKWebViewRepresentable::defaultProfileCachePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/lumaro/webview");
+}
+
 QWebEngineProfile *WKWebViewRepresentable::defaultProfile()
 {
     // Qt's own default profile keeps nothing on disk; the views' store persists like the
     // platform's default store does.
-    static QWebEngineProfile *profile = [] {
-        auto *p = new QWebEngineProfile(QStringLiteral("default"));
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-            + QStringLiteral("/lumaro/webview");
-        p->setPersistentStoragePath(data);
-        p->setCachePath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-            + QStringLiteral("/lumaro/webview"));
-        return p;
-    }();
-    return profile;
+    if (!g_defaultProfile) {
+        g_defaultProfile = new QWebEngineProfile(QStringLiteral("default"));
+        g_defaultProfile->setPersistentStoragePath(defaultProfileStoragePath());
+        g_defaultProfile->setCachePath(defaultProfileCachePath());
+    }
+    return g_defaultProfile;
+}
+
+bool WKWebViewRepresentable::removeDefaultProfileDataBeforeFirstUse()
+{
+    if (g_defaultProfile) {
+        logger().error("Website data cannot be removed while the profile is in use");
+        return false;
+    }
+    bool removed = true;
+    for (const QString &path : {defaultProfileStoragePath(), defaultProfileCachePath()}) {
+        QDir dir(path);
+        if (dir.exists() && !dir.removeRecursively())
+            removed = false;
+    }
+    if (removed)
+        logger().debug("website data removed");
+    else
+        logger().error("website data could not be removed");
+    return removed;
 }
 
 WKWebViewRepresentable::WKWebViewRepresentable(UrlBinding url, UrlBinding localFileURL,
@@ -172,7 +243,10 @@ TransparentWKWebView *WKWebViewRepresentable::makeView(QWidget *parent)
 
     const std::optional<QUrl> url = m_url.get ? m_url.get() : std::nullopt;
     const std::optional<QUrl> local = m_localFileURL.get ? m_localFileURL.get() : std::nullopt;
-    if (const std::optional<QUrl> chosen = address(url, local))
+    const std::optional<QUrl> chosen = address(url, local);
+    view->page()->setUrlRequestInterceptor(
+        new LocalFileScope(chosen.value_or(QUrl()), view->page()));
+    if (chosen)
         view->load(*chosen);
     else
         view->setHtml(QStringLiteral("about:blank"));
@@ -191,8 +265,9 @@ void WKWebViewRepresentable::clearAllWebsiteData(QWebEngineProfile &profile)
     profile.clearAllVisitedLinks();
     if (QWebEngineCookieStore *cookies = profile.cookieStore())
         cookies->deleteAllCookies();
-    // Qt reports no end of the clearing; it has been issued.
-    logger().debug("cache cleared");
+    // Qt reports no end of the clearing; it has been issued. Only what was cleared is named:
+    // local storage and the like stay while the profile exists.
+    logger().debug("cache, cookies and visited links cleared");
 }
 
 } // namespace kestrin

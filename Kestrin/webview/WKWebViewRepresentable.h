@@ -86,8 +86,10 @@ struct UrlBinding
 
 // Shows a web page or a local file on a transparent, locked-down web view: no windows from
 // scripts, no scroll bars, no text selection. The address is loaded once, when the view is made;
-// a load that receives nothing for 60 seconds is stopped. Chromium's own HSTS preload list
-// upgrades known hosts to HTTPS.
+// a load that receives nothing for 60 seconds is stopped. A local page reads files only in its
+// own folder and below it. Hosts that have sent Strict-Transport-Security are upgraded to HTTPS,
+// and with the default profile remembered across runs; the engine carries no preload list, so a
+// host never visited over HTTPS is not upgraded.
 class WKWebViewRepresentable
 {
 public:
@@ -123,8 +125,17 @@ public:
     static std::optional<QUrl> address(
         const std::optional<QUrl> &url, const std::optional<QUrl> &localFileURL);
     static QWebEngineProfile *defaultProfile();
-    // Removes the HTTP cache, cookies and visited links of `profile`.
+    // Removes the HTTP cache, cookies and visited links of `profile`. Local storage, IndexedDB
+    // and the remembered HTTPS hosts stay: the engine keeps their databases open for as long as
+    // the profile exists, so they can only go before it is made (below).
     static void clearAllWebsiteData(QWebEngineProfile &profile);
+    // Deletes everything the default profile keeps on disk (all website data, the cache and the
+    // remembered HTTPS hosts). Only before that profile is first made: false, and nothing
+    // removed, once it exists or when the removal fails.
+    static bool removeDefaultProfileDataBeforeFirstUse();
+    // The folders the default profile keeps its data and its cache in.
+    static QString defaultProfileStoragePath();
+    static QString defaultProfileCachePath();
 
     static const platform::Logger &logger();
 

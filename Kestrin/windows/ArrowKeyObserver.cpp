@@ -1,5 +1,9 @@
 #include "Kestrin/windows/ArrowKeyObserver.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
+
 namespace kestrin {
 
 ArrowKeyObserver::ArrowKeyObserver(platform::LocalKeyMonitor &monitor, Action up, Action down,
@@ -30,6 +34,10 @@ bool ArrowKeyObserver::handle(const platform::KeyDownEvent &event)
     if (!m_isFocused)
         return false;
     if (event.keyCode != kUpArrow && event.keyCode != kDownArrow)
+        return false;
+    if (m_scope
+        && (QApplication::activePopupWidget()
+            || QGuiApplication::focusWindow() != m_scope->window()->windowHandle()))
         return false;
     const bool shift = (event.modifierFlags & kShiftFlag) != 0;
     const Action &action

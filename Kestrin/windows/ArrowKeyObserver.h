@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
@@ -28,6 +29,10 @@ public:
 
     bool isFocused() const { return m_isFocused; }
     void setIsFocused(bool focused);
+    // The monitor sees presses in every window of ours. With a scope, presses are taken only
+    // while the scope's window has the keyboard and no popup (a context menu) is open, so arrows
+    // meant for another window or for the menu reach it.
+    void setScope(QWidget *scope) { m_scope = scope; }
 
     // True when the press was consumed.
     bool handle(const platform::KeyDownEvent &event);
@@ -39,6 +44,7 @@ private:
     QPointer<platform::LocalKeyMonitor> m_monitor;
     platform::LocalKeyMonitor::MonitorId m_monitorId = 0;
     bool m_isFocused = false;
+    QPointer<QWidget> m_scope;
     Action m_up, m_down, m_shiftUp, m_shiftDown;
 };
 

@@ -13,6 +13,21 @@ namespace {
 QPointer<CustomColorWell> g_activeWell;
 bool g_updatingPanel = false;
 
+// The active well draws its frame only while the panel shows: it repaints when the panel goes.
+class PanelHideWatcher final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && g_activeWell)
+            g_activeWell->update();
+        return false;
+    }
+};
+
 } // namespace
 
 CustomColorWell::CustomColorWell(const QString &title, QWidget *parent)
@@ -41,6 +56,7 @@ QColorDialog &CustomColorWell::sharedPanel()
         panel->setOption(QColorDialog::DontUseNativeDialog, true);
         panel->setModal(false);
         panel->setWindowModality(Qt::NonModal);
+        panel->installEventFilter(new PanelHideWatcher(panel));
         QObject::connect(panel, &QColorDialog::currentColorChanged, panel, [](const QColor &c) {
             if (g_updatingPanel || !g_activeWell || !g_activeWell->isEnabled())
                 return;
@@ -79,6 +95,9 @@ void CustomColorWell::activate()
     if (!isEnabled())
         return;
     QColorDialog &panel = sharedPanel();
+    // The well that had the panel, in this window or another, loses its active frame.
+    if (g_activeWell && g_activeWell != this)
+        g_activeWell->update();
     g_activeWell = this;
     g_updatingPanel = true;
     panel.setOption(QColorDialog::ShowAlphaChannel, m_supportsOpacity);

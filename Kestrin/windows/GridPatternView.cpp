@@ -109,7 +109,11 @@ QSizeF GridPatternView::drawnSize(const QSizeF &size, double overshoot)
         const bool odd = std::fmod(n, 2.0) == 1.0;
         return overshoot * n + (odd ? overshoot : 0);
     };
-    return QSizeF(cover(size.width()), cover(size.height()));
+    const QSizeF drawn(cover(size.width()), cover(size.height()));
+    // A huge overshoot overflows to infinity, which would draw nothing at all.
+    if (!std::isfinite(drawn.width()) || !std::isfinite(drawn.height()))
+        return size;
+    return drawn;
 }
 
 QRectF GridPatternView::drawnRect(const QSizeF &size, double overshoot)

@@ -38,7 +38,7 @@ public:
     // The pattern images of the four layers, bottom first.
     static std::array<Image::Pattern, kLayerCount> layerPatterns(GridResolution resolution);
     // The size the pattern is drawn at for a view of `size`; the view's own size when
-    // `overshoot` is not a positive number.
+    // `overshoot` is not a positive number or so large that the drawn size is not finite.
     static QSizeF drawnSize(const QSizeF &size, double overshoot);
     // Where the pattern is drawn inside a view of `size`.
     static QRectF drawnRect(const QSizeF &size, double overshoot);

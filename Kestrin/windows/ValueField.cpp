@@ -7,6 +7,7 @@
 #include "platform/desktop/LocalKeyMonitor.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -141,6 +142,7 @@ ValueField::ValueField(Parameters parameters, platform::LocalKeyMonitor &keyMoni
     m_observer = new ArrowKeyObserver(keyMonitor, m_parameters.upArrowKeyAction,
         m_parameters.downArrowKeyAction, m_parameters.shiftUpArrowKeyAction,
         m_parameters.shiftDownArrowKeyAction, this);
+    m_observer->setScope(this);
 
     auto *row = new QHBoxLayout(this);
     row->setSpacing(0);
@@ -236,6 +238,9 @@ ValueField::ValueField(Parameters parameters, platform::LocalKeyMonitor &keyMoni
 
     // Another of our windows gaining or losing focus moves this one between active and inactive.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        // Focus may have moved inside the window while it was inactive, without a focus event.
+        if (m_isFocused && window()->focusWidget() != m_textField)
+            setFocused(false);
         refreshColors();
         update();
     });
@@ -356,10 +361,16 @@ void ValueField::changeEvent(QEvent *event)
 bool ValueField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_textField) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             setFocused(true);
-        else if (event->type() == QEvent::FocusOut)
-            setFocused(false);
+        } else if (event->type() == QEvent::FocusOut) {
+            // Another window becoming active, or a popup such as the field's own context menu
+            // opening, leaves the field its window's focus widget: editing goes on, and the
+            // inactive look stands in meanwhile.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                setFocused(false);
+        }
     } else if ((watched == m_prefix || watched == m_suffix)
         && event->type() == QEvent::MouseButtonPress) {
         // A tap on the prefix or suffix focuses the field.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 using kestrin::FollowEffect;
 
@@ -44,6 +46,47 @@ TEST(FollowEffect, PlacesTheObjectsCentreAtTheFractionWithOutOfRangeFractionsSwa
         EXPECT_TRUE(t.type() <= QTransform::TxTranslate);
         EXPECT_NEAR(t.dx(), c.centreX - 5, 1e-9);
         EXPECT_NEAR(t.dy(), 18, 1e-9);
+    }
+}
+
+// The point a given fraction of the way along the path, measured on a fine polyline of it,
+// independently of how the path's curves are parametrised.
+QPointF pointAlongLength(const QPainterPath &path, double fraction)
+{
+    constexpr int kSteps = 20000;
+    std::vector<QPointF> points;
+    std::vector<double> lengths {0};
+    for (int i = 0; i <= kSteps; ++i) {
+        points.push_back(path.pointAtPercent(double(i) / kSteps));
+        if (i > 0)
+            lengths.push_back(lengths.back() + QLineF(points[i - 1], points[i]).length());
+    }
+    const double target = fraction * lengths.back();
+    const auto it = std::lower_bound(lengths.begin(), lengths.end(), target);
+    const std::size_t i = std::max<std::size_t>(1, std::size_t(it - lengths.begin()));
+    const double span = lengths[i] - lengths[i - 1];
+    const double t = span > 0 ? (target - lengths[i - 1]) / span : 0;
+    return points[i - 1] + (points[i] - points[i - 1]) * t;
+}
+
+TEST(FollowEffect, FractionsAreOfTheLengthAlongCurves)
+{
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(0, 0, 200, 100));
+    // Most of this cubic's length is squeezed into the start of its parameter range.
+    QPainterPath lopsided;
+    lopsided.moveTo(0, 0);
+    lopsided.cubicTo(QPointF(300, 0), QPointF(0, 10), QPointF(20, 200));
+    const QSizeF size(10, 6);
+    for (const QPainterPath &path : {ellipse, lopsided}) {
+        for (const double pct : {0.1, 0.25, 0.4, 0.6, 0.85}) {
+            SCOPED_TRACE(pct);
+            // The trimmed piece is a thousandth long: its middle is half of that further on.
+            const QPointF expected = pointAlongLength(path, pct + 0.0005);
+            const QTransform t = FollowEffect {pct, path, size, false}.effectValue();
+            EXPECT_NEAR(t.dx() + 5, expected.x(), 0.3);
+            EXPECT_NEAR(t.dy() + 3, expected.y(), 0.3);
+        }
     }
 }
 

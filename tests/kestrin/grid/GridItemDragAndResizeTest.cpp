@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -75,6 +76,15 @@ TEST(GridItemCoordinator, ResizesInWholeStepsWithinBoundsKeepingTheOppositeEdge)
         {"bottom 40 clamped", GridResolution::x10, 100, 80, 120, P::bottom, 40, 120, 10},
         {"top -20", GridResolution::x10, 100, 80, 120, P::top, -20, 120, -10},
         {"top at the maximum: nothing", GridResolution::x10, 120, 80, 120, P::top, -30, 120, 0},
+        // A bound off the grid: 5 applied, so the centre moves by 2.5 and the leading edge stays.
+        {"trailing to an odd maximum", GridResolution::x10, 100, 80, 105, P::trailing, 30, 105,
+            2.5},
+        {"leading to an odd maximum", GridResolution::x10, 100, 80, 105, P::leading, -30, 105,
+            -2.5},
+        // A negative minimum (stored JSON may hold one) still stops at nothing.
+        {"leading past a negative minimum", GridResolution::x10, 30, -50, 120, P::leading, 200, 0,
+            15},
+        {"bottom with negative bounds", GridResolution::x10, 20, -50, -10, P::bottom, -100, 0, -10},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -266,6 +276,23 @@ TEST(GridItemDragAndResize, MoveDragFollowsThePointerWithoutOscillatingAndSnapsA
     canvas.release(start + QPointF(35, 15));
     EXPECT_EQ(canvas.coordinator.preciseObjectLocation(), QPointF(48, 16));
     EXPECT_EQ(canvas.item->frameView()->geometry().topLeft(), QPoint(300 - 80 + 48, 200 - 64 + 16));
+}
+
+TEST(GridItemDragAndResize, DeletingAnItemMidDragLeavesNothingOnTheCanvas)
+{
+    Canvas canvas;
+    QPointer<QWidget> content = canvas.content;
+    const QPointF start = canvas.centreOf(canvas.item->handle(P::bottom));
+    canvas.press(start);
+    canvas.drag(start + QPointF(0, 20));
+    ASSERT_TRUE(canvas.coordinator.isResizing());
+    delete canvas.item;
+    EXPECT_TRUE(canvas.window.findChildren<QObject *>().isEmpty());
+    EXPECT_TRUE(content.isNull()) << "the item owns its content";
+    EXPECT_FALSE(canvas.coordinator.isResizing()) << "the drag ended with its handle";
+    // The coordinator no longer drives anything.
+    canvas.coordinator.setPreciseObjectLocation({64, 64});
+    EXPECT_EQ(canvas.coordinator.gridObjectLocation(), QPointF(64, 64));
 }
 
 TEST(GridItemDragAndResize, WithoutResizingTheMoveLayerCoversThePaddedAreaAndNoHandleShows)

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,80 @@ TEST(MacGridItemSelectionBorder, PaintsTheAccentBorderWhenSelectedAndNothingAtRe
     border.setControlActiveState(ControlActiveState::inactive);
     const QColor grey = border.grab().toImage().pixelColor(onBorder);
     EXPECT_NEAR(grey.alphaF(), 0.18, 0.05);
+
+    // The shadow kept between repaints follows the size, the colour and a pulse: each picture is
+    // what a fresh border paints.
+    const auto fresh = [&](QSize size, ControlActiveState state) {
+        MacGridItemSelectionBorder other(
+            10, 6, 3, &animator, &time, environment(ColorScheme::light));
+        other.setSelected(true);
+        other.setControlActiveState(state);
+        other.resize(size);
+        return other.grab().toImage();
+    };
+    border.resize(150, 100);
+    EXPECT_EQ(border.grab().toImage(), fresh({150, 100}, ControlActiveState::inactive));
+    border.setControlActiveState(ControlActiveState::key);
+    EXPECT_EQ(border.grab().toImage(), fresh({150, 100}, ControlActiveState::key));
+    border.setShouldAnimate(true);
+    time.advance(0.1);
+    const QImage pulsing = border.grab().toImage();
+    EXPECT_NE(pulsing, fresh({150, 100}, ControlActiveState::key));
+    time.advance(1);
+    EXPECT_EQ(border.grab().toImage(), fresh({150, 100}, ControlActiveState::key));
+    ColorAppearance::installDefaults(nullptr);
+}
+
+// A caption or border added to a window that is not active: until the window's activation changes,
+// the window it is shown in decides its look, unless the host set one.
+TEST(GridItemActiveState, ViewsShownInAnInactiveWindowLookInactiveUnlessTheHostSaidOtherwise)
+{
+    platform::UserDefaults defaults;
+    ColorAppearance::installDefaults(&defaults);
+    platform::testing::VirtualTime time;
+    platform::Animator animator(&time);
+    const ViewEnvironment env = environment(ColorScheme::light);
+    QWidget host;
+    host.resize(300, 200);
+    host.show();
+    QWidget front;
+    front.resize(100, 100);
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+    ASSERT_FALSE(host.isActiveWindow());
+
+    const struct
+    {
+        std::optional<ControlActiveState> set;
+        ControlActiveState shown;
+    } cases[] {
+        {std::nullopt, ControlActiveState::inactive},
+        {ControlActiveState::key, ControlActiveState::key},
+        {ControlActiveState::active, ControlActiveState::active},
+    };
+    for (const auto &c : cases) {
+        auto caption = std::make_unique<MacGridItemCaption>(QStringLiteral("Item"), 6, env, &host);
+        auto border
+            = std::make_unique<MacGridItemSelectionBorder>(10, 6, 3, &animator, &time, env, &host);
+        caption->setSelected(true);
+        border->setSelected(true);
+        if (c.set) {
+            caption->setControlActiveState(*c.set);
+            border->setControlActiveState(*c.set);
+        }
+        caption->show();
+        border->show();
+        EXPECT_EQ(caption->controlActiveState(), c.shown);
+        EXPECT_EQ(border->controlActiveState(), c.shown);
+    }
+
+    // The window becoming active still brings the active look.
+    auto caption = std::make_unique<MacGridItemCaption>(QStringLiteral("Item"), 6, env, &host);
+    caption->show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    EXPECT_EQ(caption->controlActiveState(), ControlActiveState::key);
     ColorAppearance::installDefaults(nullptr);
 }
 

@@ -2,6 +2,8 @@
 // does not have the focus.
 #include "Kestrin/tracking/MouseCenterProximityTracker.h"
 #include "Kestrin/tracking/MouseTrackingArea.h"
+#include "platform/x11/X11EventMonitor.h"
+#include "platform/x11/X11PointerMotionThrottle.h"
 #include "tests/support/XTestInput.h"
 
 #include <QTest>
@@ -71,6 +73,37 @@ TEST(X11MouseTrackingArea, FollowsThePointerOverAnUnfocusedWindow)
     ASSERT_TRUE(testsupport::waitUntil([&] { return over; }));
     input.moveTo(QPoint(5, 600));
     EXPECT_TRUE(testsupport::waitUntil([&] { return !over; }));
+}
+
+// Under the program's motion throttle Qt may see a jump into a window only as the crossing: one
+// jump onto the view and then rest still hovers and locates.
+TEST(X11MouseTrackingArea, AJumpOntoTheViewThenRestHoversAndLocatesUnderTheMotionThrottle)
+{
+    testsupport::XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+    auto monitor = platform::X11EventMonitor::create();
+    ASSERT_TRUE(monitor);
+    platform::x11::X11PointerMotionThrottle throttle(monitor.get());
+    ASSERT_TRUE(throttle.isActive());
+
+    QWidget host;
+    host.setWindowFlag(Qt::FramelessWindowHint);
+    host.setGeometry(100, 100, 300, 200);
+    auto *view = new QWidget(&host);
+    view->setGeometry(50, 50, 100, 100);
+    bool over = false;
+    QPointF location(-1, -1);
+    new MouseTrackingArea(view, {[&] { return over; }, [&](bool v) { over = v; }},
+        BoolBinding::constant(false), {[&] { return location; }, [&](QPointF p) { location = p; }},
+        TrackingOptions::trackers, false);
+    input.moveTo(QPoint(5, 600));
+    input.sync();
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    input.moveTo(rootPixel(view, QPoint(30, 40)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return over && location == QPointF(30, 60); }))
+        << over << " " << location.x() << ", " << location.y();
 }
 
 } // namespace

@@ -5,11 +5,15 @@
 #include "platform/testing/VirtualTime.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QNetworkCookie>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -211,11 +215,98 @@ TEST_F(WebViewTest, RapidUpdatesLogEachTimeAndRunTheQueuerOnce)
     EXPECT_EQ(log.messages(category).first(), "makeNSView");
 }
 
-TEST_F(WebViewTest, ClearingWebsiteDataIsLogged)
+TEST_F(WebViewTest, ALocalPageReadsItsOwnFolderAndNothingOutsideIt)
 {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("site/sub")));
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir.path() + QStringLiteral("/site/picture.png")));
+    const auto write = [&](const QString &name) {
+        QFile f(dir.path() + QLatin1Char('/') + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("text");
+    };
+    write(QStringLiteral("site/sub/neighbour.txt"));
+    write(QStringLiteral("outside.txt"));
+    // A link inside the folder that leads out of it.
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/outside.txt"),
+        dir.path() + QStringLiteral("/site/link.txt")));
+    const QUrl index = page(QStringLiteral("site/index.html"),
+        R"(<html><body>
+<img id="picture" src="picture.png">
+<script>
+function read(u) {
+  try {
+    var x = new XMLHttpRequest(); x.open('GET', u, false); x.send();
+    return x.responseText === 'text' ? 'read' : 'empty';
+  } catch (e) { return 'refused'; }
+}
+window.onload = function() {
+  var shown = document.getElementById('picture').naturalWidth > 0 ? 'picture' : 'no picture';
+  document.title = [shown, read('sub/neighbour.txt'), read('../outside.txt'),
+    read('link.txt'), read(')"
+            + QUrl::fromLocalFile(dir.path() + QStringLiteral("/outside.txt")).toEncoded()
+            + R"(')].join(',');
+};
+</script></body></html>)");
+    auto rep = representable(std::nullopt, index);
+    std::unique_ptr<TransparentWKWebView> view(rep->makeView());
+    ASSERT_TRUE(waitForLoad(view.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->title().contains(u','); }, 20000));
+    EXPECT_EQ(view->title(), "picture,read,refused,refused,refused");
+}
+
+TEST_F(WebViewTest, ClearingRemovesTheCookiesAndSaysWhatItCleared)
+{
+    // The engine sets up the profile's cookie store with its first page.
+    auto rep = representable(std::nullopt, std::nullopt);
+    std::unique_ptr<TransparentWKWebView> view(rep->makeView());
+    ASSERT_TRUE(waitForLoad(view.get()));
+    QWebEngineCookieStore *cookies = profile.cookieStore();
+    QStringList seen;
+    QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded,
+        [&](const QNetworkCookie &c) { seen << QString::fromLatin1(c.name()); });
+    const QUrl origin(QStringLiteral("https://example.test/"));
+    const auto cookie = [](const char *name) {
+        QNetworkCookie c(name, "1");
+        c.setDomain(QStringLiteral("example.test"));
+        c.setPath(QStringLiteral("/"));
+        c.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
+        return c;
+    };
+    cookies->setCookie(cookie("before"), origin);
+    cookies->loadAllCookies();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.contains("before"); }, 10000));
+
     platform::testing::LogCapture log;
     WKWebViewRepresentable::clearAllWebsiteData(profile);
-    EXPECT_TRUE(log.contains(QStringLiteral("cache cleared")));
+    EXPECT_TRUE(log.contains(QStringLiteral("cache, cookies and visited links cleared")));
+    // The store works through its requests in order: once the cookie set after the clearing is
+    // listed, the clearing is done.
+    seen.clear();
+    cookies->setCookie(cookie("after"), origin);
+    cookies->loadAllCookies();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.contains("after"); }, 10000));
+    EXPECT_FALSE(seen.contains("before"));
+}
+
+// Its data can go only before the default profile exists; after that nothing is removed.
+TEST_F(WebViewTest, TheDefaultProfilesDataGoesOnlyBeforeTheProfileIsMade)
+{
+    const QString storage = WKWebViewRepresentable::defaultProfileStoragePath();
+    ASSERT_TRUE(QDir().mkpath(storage + QStringLiteral("/Local Storage")));
+    QFile stored(storage + QStringLiteral("/Local Storage/leveldb"));
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.close();
+    EXPECT_TRUE(WKWebViewRepresentable::removeDefaultProfileDataBeforeFirstUse());
+    EXPECT_FALSE(QFileInfo::exists(storage));
+
+    QWebEngineProfile *made = WKWebViewRepresentable::defaultProfile();
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(QDir().mkpath(storage + QStringLiteral("/Local Storage")));
+    platform::testing::LogCapture log;
+    EXPECT_FALSE(WKWebViewRepresentable::removeDefaultProfileDataBeforeFirstUse());
+    EXPECT_TRUE(QFileInfo::exists(storage + QStringLiteral("/Local Storage")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QColorDialog>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,51 @@ TEST_F(ColorWellTest, ThePanelOffersOpacityExactlyWhenTheLastActivatedWellAllows
     EXPECT_EQ(bound, QColor(50, 60, 70));
     a->activate();
     EXPECT_TRUE(panel.testOption(QColorDialog::ShowAlphaChannel));
+}
+
+// Counts the paints a widget receives.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A well that loses the panel repaints without its active frame: when another well, in any
+// window, takes the panel, and when the panel hides.
+TEST_F(ColorWellTest, TheActiveFrameGoesWhenAnotherWellTakesThePanelOrThePanelHides)
+{
+    QWidget firstWindow, secondWindow;
+    auto *a = new CustomColorWell(QStringLiteral("A"), &firstWindow);
+    auto *b = new CustomColorWell(QStringLiteral("B"), &secondWindow);
+    for (QWidget *w : {&firstWindow, &secondWindow}) {
+        w->resize(80, 40);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    PaintCounter paintsOfA, paintsOfB;
+    a->installEventFilter(&paintsOfA);
+    b->installEventFilter(&paintsOfB);
+    a->activate();
+    ASSERT_TRUE(a->isActive());
+    QTest::qWait(50);
+
+    paintsOfA.paints = 0;
+    b->activate();
+    EXPECT_FALSE(a->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paintsOfA.paints > 0; }, 1000))
+        << "the previous well keeps its active frame";
+
+    QTest::qWait(50);
+    paintsOfB.paints = 0;
+    CustomColorWell::sharedPanel().hide();
+    EXPECT_FALSE(b->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paintsOfB.paints > 0; }, 1000))
+        << "the well keeps its active frame after the panel hides";
 }
 
 TEST_F(ColorWellTest, AWellGoneBeforeTheTurnWritesNothingAfterItsCoordinator)

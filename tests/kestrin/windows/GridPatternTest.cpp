@@ -114,10 +114,13 @@ TEST(GridPatternView, DrawsAtTheSmallestEvenMultiplesOfTheOvershootCentred)
     EXPECT_EQ(GridPatternView::drawnRect({100, 45}, 16), QRectF(-14, -9.5, 128, 64));
     EXPECT_EQ(GridPatternView::drawnSize({64, 32}, 16), QSizeF(64, 32));
     EXPECT_EQ(GridPatternView::drawnRect({64, 32}, 16), QRectF(0, 0, 64, 32));
-    // No usable overshoot: the view's own size.
+    // No usable overshoot, or one so large that the drawn size overflows: the view's own
+    // rectangle.
     for (double bad : {0.0, -4.0, std::numeric_limits<double>::quiet_NaN(),
-             std::numeric_limits<double>::infinity()})
+             std::numeric_limits<double>::infinity(), 1e308}) {
         EXPECT_EQ(GridPatternView::drawnSize({100, 45}, bad), QSizeF(100, 45)) << bad;
+        EXPECT_EQ(GridPatternView::drawnRect({100, 45}, bad), QRectF(0, 0, 100, 45)) << bad;
+    }
     EXPECT_EQ(GridPatternView::drawnSize({0, 0}, 16), QSizeF(0, 0));
 }
 

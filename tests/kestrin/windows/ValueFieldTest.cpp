@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -220,6 +221,69 @@ TEST_F(ValueFieldTest, ArrowsStepOnlyWhileFocusedAndNeverMoveTheCaret)
     QTest::keyClick(window.windowHandle(), Qt::Key_Up);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(counter.upPresses, 1);
+}
+
+// Another window of ours becoming active, or a popup opening over the field, leaves the field
+// focused and editing; arrows typed there go there and not to the field.
+TEST_F(ValueFieldTest, StaysFocusedWhileAnotherWindowOrAPopupHasTheKeyboard)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new ValueField(parameters(), monitor, animator, &window);
+    layout->addWidget(field);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->textField()->setFocus();
+    time.advance(1);
+    calls.clear();
+
+    QWidget panel; // as the colour panel would be
+    auto *panelField = new QLineEdit(&panel);
+    (new QVBoxLayout(&panel))->addWidget(panelField);
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    ASSERT_TRUE(panelField->hasFocus());
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_EQ(field->controlActiveState(), ControlActiveState::active);
+    KeyPressCounter counter;
+    panelField->installEventFilter(&counter);
+    QTest::keyClick(panel.windowHandle(), Qt::Key_Up);
+    EXPECT_EQ(counter.upPresses, 1) << "the arrow reaches the other window";
+
+    // Back in the field's window: the ring is there at once, not grown in again.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_FALSE(field->isAnimating());
+    EXPECT_EQ(field->ringWidth(), 8);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Up);
+    EXPECT_EQ(calls, (QStringList {"up"})) << "no blur or done on the way";
+    calls.clear();
+
+    // A popup over the field, as its context menu: its arrows move through the menu.
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("Copy"));
+    menu.addAction(QStringLiteral("Paste"));
+    menu.popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_TRUE(field->isFocused());
+    QTest::keyClick(menu.windowHandle(), Qt::Key_Down);
+    EXPECT_NE(menu.activeAction(), nullptr);
+    menu.close();
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(u',').toStdString();
+
+    // Focus moving to another widget still ends editing.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(other);
+    other->show();
+    other->setFocus();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(calls, (QStringList {"blur", "done"}));
 }
 
 TEST_F(ValueFieldTest, ButtonsRunTheirActionsWithoutTakingFocus)
