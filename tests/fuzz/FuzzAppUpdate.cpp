@@ -22,9 +22,10 @@ const QString kProblem = QStringLiteral(
 
 void checkError(const AppUpdateDecodingError &error, const QString &subjectPattern)
 {
-    static const QRegularExpression reply(QStringLiteral("^The reply is (empty|not valid JSON \\("
-                                                         "[^()]* at byte \\d+\\)|not a list "
-                                                         "of updates)\\.$"));
+    // The document as a whole: the service's reply, or the stored update.
+    static const QRegularExpression reply(
+        QStringLiteral("^The (reply|stored update) is (empty|null|not valid JSON \\("
+                       "[^()]* at byte \\d+\\)|not a list of updates)\\.$"));
     const QRegularExpression entry(QStringLiteral("^") + subjectPattern + QLatin1Char(' ')
         + kProblem + QStringLiteral("\\.$"));
     const QString &text = error.localizedDescription;
