@@ -309,6 +309,33 @@ TEST_F(Text3D, TheMachineSetsTheDrawingQuality)
     EXPECT_LT(intel.geometry()->edgeCount(), silicon.geometry()->edgeCount());
 }
 
+// How many of the outline's edges have a unit normal pointing out of the material, and how many
+// edges there are. Each glyph's contours wind consistently among themselves, so their winding
+// fill is the material whichever way each font winds.
+std::pair<int, int> outwardEdges(const Text3DGeometry &g)
+{
+    QPainterPath filled;
+    filled.setFillRule(Qt::WindingFill);
+    for (const auto &glyph : g.glyphs())
+        for (const auto &contour : glyph.contours) {
+            filled.addPolygon(
+                QPolygonF(QList<QPointF>(contour.points.begin(), contour.points.end())));
+            filled.closeSubpath();
+        }
+    int outward = 0, edges = 0;
+    for (const auto &glyph : g.glyphs())
+        for (const auto &contour : glyph.contours)
+            for (std::size_t i = 0; i < contour.points.size(); ++i) {
+                const QPointF a = contour.points[i];
+                const QPointF b = contour.points[(i + 1) % contour.points.size()];
+                const QPointF mid = (a + b) / 2, n = contour.normals[i];
+                EXPECT_NEAR(std::hypot(n.x(), n.y()), 1, 1e-9);
+                ++edges;
+                outward += !filled.contains(mid + n * 0.02) && filled.contains(mid - n * 0.02);
+            }
+    return {outward, edges};
+}
+
 TEST_F(Text3D, OutlinesAreInSceneUnitsWithNormalsOutOfTheMaterial)
 {
     const struct
@@ -331,25 +358,7 @@ TEST_F(Text3D, OutlinesAreInSceneUnitsWithNormalsOutOfTheMaterial)
         // Scene units: y up from the baseline, about one em high at most.
         EXPECT_GT(g.bounds().bottom(), 20 * 0.4);
         EXPECT_LT(g.bounds().height(), 20 * 1.3);
-        QPainterPath filled;
-        filled.setFillRule(Qt::WindingFill);
-        for (const auto &glyph : g.glyphs())
-            for (const auto &contour : glyph.contours) {
-                filled.addPolygon(
-                    QPolygonF(QList<QPointF>(contour.points.begin(), contour.points.end())));
-                filled.closeSubpath();
-            }
-        int outward = 0, edges = 0;
-        for (const auto &glyph : g.glyphs())
-            for (const auto &contour : glyph.contours)
-                for (std::size_t i = 0; i < contour.points.size(); ++i) {
-                    const QPointF a = contour.points[i];
-                    const QPointF b = contour.points[(i + 1) % contour.points.size()];
-                    const QPointF mid = (a + b) / 2, n = contour.normals[i];
-                    EXPECT_NEAR(std::hypot(n.x(), n.y()), 1, 1e-9);
-                    ++edges;
-                    outward += !filled.contains(mid + n * 0.02) && filled.contains(mid - n * 0.02);
-                }
+        const auto [outward, edges] = outwardEdges(g);
         // Sharp corners leave a few edges too short for the probe.
         EXPECT_GT(outward, edges * 95 / 100) << outward << " of " << edges;
     }
@@ -396,26 +405,7 @@ TEST_F(Text3D, MixedFontTextHasEveryWallFacingOut)
         GTEST_SKIP() << "needs a fallback font with ideographs";
 
     const Text3DGeometry g(QStringLiteral("BOX\u65E5\u65E5"), cff, 0.01);
-    // Each glyph's contours wind consistently among themselves, so their winding fill is the
-    // material whichever way each font winds.
-    QPainterPath filled;
-    filled.setFillRule(Qt::WindingFill);
-    for (const auto &glyph : g.glyphs())
-        for (const auto &contour : glyph.contours) {
-            filled.addPolygon(
-                QPolygonF(QList<QPointF>(contour.points.begin(), contour.points.end())));
-            filled.closeSubpath();
-        }
-    int outward = 0, edges = 0;
-    for (const auto &glyph : g.glyphs())
-        for (const auto &contour : glyph.contours)
-            for (std::size_t i = 0; i < contour.points.size(); ++i) {
-                const QPointF a = contour.points[i];
-                const QPointF b = contour.points[(i + 1) % contour.points.size()];
-                const QPointF mid = (a + b) / 2, n = contour.normals[i];
-                ++edges;
-                outward += !filled.contains(mid + n * 0.02) && filled.contains(mid - n * 0.02);
-            }
+    const auto [outward, edges] = outwardEdges(g);
     EXPECT_GT(outward, edges * 95 / 100) << outward << " of " << edges;
 }
 
