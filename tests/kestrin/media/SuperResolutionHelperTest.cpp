@@ -4,6 +4,7 @@
 #include "platform/testing/LogCapture.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -355,6 +356,17 @@ QByteArray bytesOf(const QString &path)
 
 TEST(SuperResolution, ModelsThatWouldTakeTheProgramDownAreRefusedWithOneLine)
 {
+    // The importer's crash in the probe is what this test is about: in a sanitized build the
+    // probe leaves the signal to the system, as an unsanitized one does, instead of reporting it.
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS",
+        sanitizer + (sanitizer.isEmpty() ? "" : ":") + "handle_segv=0:handle_sigfpe=0");
+    const auto restore = qScopeGuard([&] {
+        if (sanitizer.isNull())
+            qunsetenv("ASAN_OPTIONS");
+        else
+            qputenv("ASAN_OPTIONS", sanitizer);
+    });
     const struct
     {
         const char *model;
