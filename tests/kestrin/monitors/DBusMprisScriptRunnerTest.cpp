@@ -149,16 +149,27 @@ TEST(DBusMprisScriptRunner, RepliesFollowTheItemTables)
     EXPECT_EQ(runner.musicPlayerName(), kVlc);
 }
 
-TEST(DBusMprisScriptRunner, PropertyChangesRefreshAndAStoppedPlayerIsNotRunning)
+namespace {
+
+// A music player playing "One" and Spotify beside it; the music player's process id, 0 when
+// either did not start.
+qint64 startPlayingAndSpotify(PlayersFixture &f)
 {
-    PlayersFixture f;
-    ASSERT_TRUE(f.bus.isValid());
     const qint64 music = f.startPlayer(kVlc,
         {{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")},
             {QStringLiteral("Metadata"),
                 QVariantMap {{QStringLiteral("xesam:title"), QStringLiteral("One")}}}});
+    return music && f.startPlayer(kSpotify, spotifyProperties()) ? music : 0;
+}
+
+} // namespace
+
+TEST(DBusMprisScriptRunner, PropertyChangesRefreshAndAStoppedPlayerIsNotRunning)
+{
+    PlayersFixture f;
+    ASSERT_TRUE(f.bus.isValid());
+    const qint64 music = startPlayingAndSpotify(f);
     ASSERT_NE(music, 0) << "python3-dbusmock could not start";
-    ASSERT_NE(f.startPlayer(kSpotify, spotifyProperties()), 0);
 
     MprisScriptRunner runner(f.bus.connection());
     platform::testing::VirtualTime time;
@@ -197,12 +208,8 @@ TEST(DBusMprisScriptRunner, AStoppedPlayerNeverHoldsUpTheMainThreadNorHidesAChat
 {
     PlayersFixture f;
     ASSERT_TRUE(f.bus.isValid());
-    const qint64 music = f.startPlayer(kVlc,
-        {{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")},
-            {QStringLiteral("Metadata"),
-                QVariantMap {{QStringLiteral("xesam:title"), QStringLiteral("One")}}}});
+    const qint64 music = startPlayingAndSpotify(f);
     ASSERT_NE(music, 0) << "python3-dbusmock could not start";
-    ASSERT_NE(f.startPlayer(kSpotify, spotifyProperties()), 0);
 
     MprisScriptRunner runner(f.bus.connection());
     platform::testing::VirtualTime time;
