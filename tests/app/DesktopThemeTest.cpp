@@ -1,3 +1,4 @@
+#include "tests/app/IconInk.h"
 #include "tests/app/SettingsTestRig.h"
 
 #include "Kestrin/windows/CustomColorWell.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace lumaro;
+using lumaro::testing::inkOf;
 using lumaro::testing::SettingsTestRig;
 
 namespace {
@@ -37,19 +39,6 @@ public:
     platform::DesktopSettings settings;
     std::function<void()> changed;
 };
-
-// The colour of the most opaque pixel of a symbol icon: its ink.
-QColor inkOf(const QIcon &icon)
-{
-    const QImage image
-        = icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
-    QRgb best = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > qAlpha(best))
-                best = image.pixel(x, y);
-    return QColor(qRed(best), qGreen(best), qBlue(best));
-}
 
 // The desktop as the application wires it (provider, then the palette, then the tray), with the
 // overlay's highlight, the settings window and the tray icon all open.

@@ -1,4 +1,5 @@
 #include "StatusBarTestRig.h"
+#include "tests/app/IconInk.h"
 
 #include "app/src/StatusBarMenu.h"
 #include "app/src/StatusItemClick.h"
@@ -21,6 +22,7 @@
 using lumaro::CursorModel;
 using lumaro::MenuCommand;
 using lumaro::StatusItemResponse;
+using lumaro::testing::inkOf;
 using lumaro::testing::StatusBarTestRig;
 using Click = platform::StatusItem::Click;
 
@@ -37,19 +39,6 @@ QStringList titles(const lumaro::MenuModel &menu)
 QAction *enableAction(const StatusBarTestRig &r)
 {
     return lumaro::MenuModel::action(*r.statusBar->menu(), CursorModel::kEnableMenuItemIdentifier);
-}
-
-// The colour of the most opaque pixel of the icon: its ink.
-QColor inkOf(const QIcon &icon)
-{
-    const QImage image
-        = icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
-    QRgb best = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > qAlpha(best))
-                best = image.pixel(x, y);
-    return QColor(qRed(best), qGreen(best), qBlue(best));
 }
 
 } // namespace
