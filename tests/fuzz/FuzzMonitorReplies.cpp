@@ -3,6 +3,7 @@
 // and its signature checks are left to the private-bus tests). Every decoder gives well-formed
 // values: only the documented kinds, finite numbers in their ranges, texts of the known shapes.
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/fuzz/PowerSourceInfoChecks.h"
 
 #include "Kestrin/monitors/BluetoothDeviceMonitor.h"
 #include "Kestrin/monitors/GenericMusicPlayerProperties.h"
@@ -151,20 +152,7 @@ void checkPower(const QVariantMap &p)
         return;
     FUZZ_CHECK(p.value(QStringLiteral("Type")).typeId() == QMetaType::UInt);
     FUZZ_CHECK(isTrue(p.value(QStringLiteral("PowerSupply"))));
-    const SinglePowerSourceInfo info(*d);
-    FUZZ_CHECK(info.maxCapacity() == 100);
-    if (info.currentCapacity())
-        FUZZ_CHECK(*info.currentCapacity() >= 0 && *info.currentCapacity() <= 100);
-    if (info.voltage())
-        FUZZ_CHECK(*info.voltage() >= 0);
-    for (const auto minutes : {info.timeToEmpty(), info.timeToFullCharge()}) {
-        if (minutes)
-            FUZZ_CHECK(*minutes >= 0);
-    }
-    FUZZ_CHECK(finiteIn(info.batteryLevel(), 0, 1));
-    FUZZ_CHECK(!info.batteryLevelText().isEmpty());
-    (void)info.timeToEmptyText();
-    (void)info.timeToFullChargeText();
+    lumaro::fuzz::checkPowerSourceInfo(SinglePowerSourceInfo(*d));
 }
 
 void checkPlayerState(const GenericMusicPlayerProperties &p)
