@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -116,15 +117,18 @@ protected:
     // Local capacities by mount point; a test changes them between scans.
     CapacityFunction localCapacities()
     {
-        return [this, prefix = root.path()](const QString &path) -> VolumeCapacity {
-            std::lock_guard lock(m_capacityMutex);
-            return m_capacities.value(path.mid(prefix.size()));
+        // A remote mount's question runs on a thread of its own that may outlive the test: it
+        // shares the table rather than pointing into the fixture.
+        return [capacities = m_capacities, prefix = root.path()](
+                   const QString &path) -> VolumeCapacity {
+            std::lock_guard lock(capacities->mutex);
+            return capacities->byMountPoint.value(path.mid(prefix.size()));
         };
     }
     void setCapacity(const QString &mountPoint, VolumeCapacity c)
     {
-        std::lock_guard lock(m_capacityMutex);
-        m_capacities.insert(mountPoint, c);
+        std::lock_guard lock(m_capacities->mutex);
+        m_capacities->byMountPoint.insert(mountPoint, c);
     }
     static QStringList mountPoints(const std::vector<MountedVolumeDescription> &volumes)
     {
@@ -147,8 +151,12 @@ protected:
 
 private:
     QLocale m_savedLocale;
-    std::mutex m_capacityMutex;
-    QHash<QString, VolumeCapacity> m_capacities;
+    struct Capacities
+    {
+        std::mutex mutex;
+        QHash<QString, VolumeCapacity> byMountPoint;
+    };
+    std::shared_ptr<Capacities> m_capacities = std::make_shared<Capacities>();
 };
 
 } // namespace
