@@ -6,6 +6,7 @@
 #include "Kestrin/foundation/ContinuousCorners.h"
 #include "Kestrin/foundation/ImageCatalog.h"
 #include "Kestrin/foundation/Lindra.h"
+#include "Kestrin/windows/ChoicePicker.h"
 #include "Kestrin/windows/ContentBox.h"
 
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <cmath>
 
@@ -39,24 +39,6 @@ QString common(const char *key)
 {
     return localized(QString::fromLatin1(key), Lindra::LocalizationTable::common);
 }
-
-// A picker changes only by a choice: a wheel passing over it on its way through the list scrolls
-// the list. Strong focus alone still lets an unfocused combo box take the wheel (Qt 6.4).
-class ChoicePicker final : public QComboBox
-{
-public:
-    explicit ChoicePicker(QWidget *parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
-
-protected:
-    void wheelEvent(QWheelEvent *event) override
-    {
-        if (!hasFocus()) {
-            event->ignore();
-            return;
-        }
-        QComboBox::wheelEvent(event);
-    }
-};
 
 // A picker with its caption centred under it.
 QWidget *pickerColumn(QComboBox *picker, const QString &caption, QWidget *parent)

@@ -5,6 +5,7 @@
 #include "Kestrin/foundation/Lindra.h"
 #include "Kestrin/foundation/NamedColor.h"
 #include "Kestrin/hotkeymodel/HotKeyHelperModel.h"
+#include "Kestrin/windows/ChoicePicker.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -68,15 +69,15 @@ protected:
 
 // The character menu on its key-face background. With the background styled, the style's own
 // arrow sits in a sunken box, so the menu draws a plain chevron of its own.
-class KeyMenu : public QComboBox
+class KeyMenu : public ChoicePicker
 {
 public:
-    using QComboBox::QComboBox;
+    using ChoicePicker::ChoicePicker;
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        QComboBox::paintEvent(event);
+        ChoicePicker::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPen pen(palette().color(

@@ -7,6 +7,7 @@
 #include "Kestrin/onboarding/AppIconAndNameHeader.h"
 #include "Kestrin/onboarding/OnboardingHelperModel.h"
 #include "Kestrin/onboarding/OnboardingToDoItem.h"
+#include "Kestrin/windows/ContentScrollArea.h"
 #include "Kestrin/windows/VisualEffectView.h"
 #include "Kestrin/windows/WindowHelper.h"
 
@@ -28,18 +29,27 @@ OnboardingView::OnboardingView(std::optional<QImage> appIcon, std::optional<QIma
     setFixedWidth(kWidth);
     m_model = new OnboardingHelperModel(defaults, this);
 
-    auto *stack = new QVBoxLayout(this);
+    // The window is as high as its content; on a screen too small for it, the content scrolls.
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("onboardingContent"));
+    m_scroll = new ContentScrollArea(content, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_scroll);
+
+    auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
     m_header = new AppIconAndNameHeader(std::move(appIcon), std::move(appIconBackside), m_caption,
-        std::move(appName), std::move(appVersion), std::nullopt, animator, environment, this);
+        std::move(appName), std::move(appVersion), std::nullopt, animator, environment, content);
     m_header->setFixedHeight(kHeaderHeight);
     stack->addWidget(m_header);
 
     auto *section = new VisualEffectView(VisualEffectView::BlendingMode::withinWindow,
         VisualEffectView::Material::underPageBackground, std::nullopt, std::nullopt,
-        VisualEffectView::DepthStyle::neutral, VisualEffectView::DepthLevel::neutral, this);
+        VisualEffectView::DepthStyle::neutral, VisualEffectView::DepthLevel::neutral, content);
     section->setObjectName(QStringLiteral("cardSection"));
     m_section = section;
     // Each card keeps room for its box's shadow inside its bounds; the margins and spacing

@@ -21,6 +21,7 @@ class UserDefaults;
 namespace kestrin {
 
 class AppIconAndNameHeader;
+class ContentScrollArea;
 class OnboardingHelperModel;
 class OnboardingToDoItem;
 class VisualEffectView;
@@ -49,6 +50,8 @@ public:
     const QList<OnboardingToDoItem *> &cards() const { return m_cards; }
     QCheckBox *showOnLaunchSwitch() const { return m_switch; }
     OnboardingHelperModel *onboardingHelperModel() const { return m_model; }
+    // Holds everything above; it scrolls only where the window is given less than its height.
+    ContentScrollArea *scrollArea() const { return m_scroll; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -63,6 +66,7 @@ private:
     QList<OnboardingToDoItem *> m_cards;
     QCheckBox *m_switch = nullptr;
     VisualEffectView *m_section = nullptr;
+    ContentScrollArea *m_scroll = nullptr;
 };
 
 } // namespace kestrin

@@ -6,6 +6,7 @@
 #include "app/src/SettingsController.h"
 #include "app/src/SettingsView.h"
 #include "app/src/StatusBar.h"
+#include "app/src/WindowFit.h"
 
 #include "engine/src/CursorView.h"
 #include "engine/src/CursorWindowView.h"
@@ -71,7 +72,9 @@ QString lumaroText(const char *key)
     return kestrin::localized(QString::fromLatin1(key), kestrin::Lindra::LocalizationTable::lumaro);
 }
 
-// Keeps a fixed-width window exactly as high as its content at that width.
+// Keeps a fixed-width window exactly as high as its content at that width, or, on a screen too
+// small for that, as high as the screen's usable area holds with the window manager's frame
+// (the content then scrolls).
 class ContentHeight : public QObject
 {
 public:
@@ -79,9 +82,36 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window
-            && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            m_placing = true;
             apply();
+            break;
+        case QEvent::LayoutRequest:
+        case QEvent::ScreenChangeInternal:
+            apply();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            if (!m_window->isVisible())
+                break;
+            // The window manager frames a window after it is shown; the frame comes off the
+            // usable height once it is known.
+            if (decorationHeight(m_window) != m_decorationUsed) {
+                apply();
+                m_placing = true;
+            }
+            // Until its size has settled, the window is slid back into the usable area; one the
+            // user moves afterwards stays where it is put.
+            if (m_placing)
+                m_placing = !keepOnScreen(m_window);
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
@@ -91,14 +121,18 @@ private:
         QLayout *layout = m_window->layout();
         if (!layout)
             return;
-        const int height = layout->hasHeightForWidth()
-            ? layout->totalHeightForWidth(m_window->width())
-            : layout->totalSizeHint().height();
+        int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(m_window->width())
+                                                 : layout->totalSizeHint().height();
+        m_decorationUsed = decorationHeight(m_window);
+        if (const int usable = usableContentHeight(m_window); usable > 0)
+            height = std::min(height, usable);
         if (height > 0)
             m_window->setFixedHeight(height);
     }
 
     QWidget *m_window;
+    int m_decorationUsed = 0;
+    bool m_placing = false;
 };
 
 // The About and welcome windows take their content's size and cannot be resized.

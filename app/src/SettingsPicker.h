@@ -2,6 +2,8 @@
 
 #include "engine/src/Model.h"
 
+#include "Kestrin/windows/ChoicePicker.h"
+
 #include <QComboBox>
 #include <QIcon>
 #include <QString>
@@ -21,12 +23,13 @@ struct PickerOption
 
 // A pop-up bound both ways to a setting of the model: the user's choice is written at once, and
 // the model's changes select the matching entry (none when no entry has the value).
+// A wheel passing over it unfocused scrolls the form instead of changing the setting.
 template<typename E, typename Changed>
 QComboBox *makeSettingsPicker(CursorModel &model, const std::vector<PickerOption<E>> &options,
     E (CursorModel::*get)() const, void (CursorModel::*set)(E), Changed changed,
     const QString &title, QWidget *parent = nullptr)
 {
-    auto *combo = new QComboBox(parent);
+    QComboBox *combo = new kestrin::ChoicePicker(parent);
     combo->setAccessibleName(title);
     combo->setIconSize(QSize(16, 16));
     // The pop-ups fill the control column, so the column reads as one edge.

@@ -14,15 +14,14 @@
 
 namespace lumaro {
 
-double SettingsTabView::scrollMaximumHeight(double availableHeight)
+double SettingsTabView::scrollMaximumHeight(double availableHeight, double minimum)
 {
-    return std::max(kMinimumScrollHeight,
-        availableHeight - (kestrin::Geometry::chromeHeight + kReservedHeight));
+    return std::max(minimum, availableHeight - (kestrin::Geometry::chromeHeight + kReservedHeight));
 }
 
-double SettingsTabView::scrollHeight(double formHeight, double availableHeight)
+double SettingsTabView::scrollHeight(double formHeight, double availableHeight, double minimum)
 {
-    return std::clamp(formHeight, kMinimumScrollHeight, scrollMaximumHeight(availableHeight));
+    return std::clamp(formHeight, minimum, scrollMaximumHeight(availableHeight, minimum));
 }
 
 SettingsTabView::SettingsTabView(const SettingsEnvironment &environment, QWidget *parent)
@@ -55,11 +54,21 @@ void SettingsTabView::finishForm()
     layout->addWidget(m_scroll);
     if (m_form)
         m_form->installEventFilter(this);
+    m_scroll->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
     updateScrollHeight();
 }
 
 bool SettingsTabView::eventFilter(QObject *watched, QEvent *event)
 {
+    // A form shown whole has nothing to scroll: the wheel goes on to the window, which scrolls
+    // the whole tab. Left to it, the scroll area would end the wheel's way there.
+    if (event->type() == QEvent::Wheel && m_scroll
+        && (watched == m_scroll || watched == m_scroll->viewport())
+        && m_scroll->verticalScrollBar()->maximum() == 0) {
+        event->ignore();
+        return true;
+    }
     // The form's layout is redone after a child's size limits change: the scroll area follows.
     if (watched == m_form && event->type() == QEvent::LayoutRequest) {
         const int before = m_scroll->maximumHeight();
@@ -80,12 +89,22 @@ void SettingsTabView::setAvailableWindowSpace(const QRectF &rect)
     updateScrollHeight();
 }
 
+void SettingsTabView::setMinimumScrollHeight(std::optional<double> minimum)
+{
+    if (minimum == m_minimumScroll)
+        return;
+    m_minimumScroll = minimum;
+    updateScrollHeight();
+}
+
 void SettingsTabView::updateScrollHeight()
 {
     if (!m_scroll || !m_form)
         return;
     const double formHeight = m_form->sizeHint().height();
-    m_scroll->setFixedHeight(int(scrollHeight(formHeight, m_available.height())));
+    m_scroll->setFixedHeight(
+        int(m_minimumScroll ? scrollHeight(formHeight, m_available.height(), *m_minimumScroll)
+                            : formHeight));
     updateGeometry();
 }
 

@@ -7,10 +7,12 @@
 #include "app/src/SettingsController.h"
 #include "app/src/SettingsForm.h"
 #include "app/src/SettingsMagnifierView.h"
+#include "app/src/WindowFit.h"
 #include "engine/src/Model.h"
 
 #include "Ambrel/src/AppStoreHelper.h"
 #include "Kestrin/foundation/ImageCatalog.h"
+#include "Kestrin/windows/ContentScrollArea.h"
 #include "platform/Scheduler.h"
 
 #include <QApplication>
@@ -23,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <cmath>
 
 namespace lumaro {
 
@@ -91,7 +95,9 @@ SettingsView::SettingsView(const SettingsEnvironment &environment, QWidget *pare
                 fitToCurrentTab();
         });
     }
-    layout->addWidget(m_stack);
+    m_pageScroll = new kestrin::ContentScrollArea(m_stack, this);
+    m_pageScroll->setObjectName(QStringLiteral("settingsPageScroll"));
+    layout->addWidget(m_pageScroll);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setFixedWidth(kWidth);
@@ -193,9 +199,16 @@ void SettingsView::fitToCurrentTab()
     if (!page)
         return;
     page->setAvailableWindowSpace(m_available);
-    m_stack->setFixedHeight(page->sizeHint().height());
+    const int pageHeight = page->sizeHint().height();
+    m_stack->setFixedHeight(pageHeight);
+    // Only where even the shortened form leaves the tab too tall does the whole tab scroll.
+    const bool scrolls = m_pageRoom > 0 && pageHeight > m_pageRoom;
+    m_pageScroll->setFixedHeight(scrolls ? m_pageRoom : pageHeight);
+    const int before = height();
     adjustSize();
     setFixedWidth(kWidth);
+    if (isVisible() && height() != before)
+        m_placing = true;
 }
 
 void SettingsView::setAvailableWindowSpaceOnScreen(const QRectF &rect)
@@ -208,50 +221,42 @@ void SettingsView::setAvailableWindowSpaceOnScreen(const QRectF &rect)
     // pushes the window past the bottom of the screen.
     m_decorationUsed = decorationHeight();
     QRectF available = rect;
+    std::optional<double> minimum = SettingsTabView::kMinimumScrollHeight;
     if (SettingsTabView *page = currentTab(); page && page->scrollArea()) {
         const int decoration = m_decorationUsed;
-        const double aroundPage = std::max(0, sizeHint().height() - m_stack->height());
+        const double aroundPage = std::max(0, sizeHint().height() - m_pageScroll->maximumHeight());
         const double aroundScroll
             = std::max(0, page->sizeHint().height() - page->scrollArea()->height());
         const double extra = decoration + aroundPage + aroundScroll
             - SettingsTabView::kReservedHeight - kestrin::Geometry::chromeHeight;
         if (extra > 0)
             available.setHeight(std::max(0.0, rect.height() - extra));
+        m_pageRoom = std::max(0, int(rect.height() - decoration - aroundPage));
+        // A screen too small for the window at the tabs' sizes: the form's minimum gives way
+        // first, then the form is shown whole and the whole tab scrolls.
+        const double formRoom = m_pageRoom - aroundScroll;
+        if (formRoom < SettingsTabView::kSmallestScrollHeight)
+            minimum.reset();
+        else if (formRoom < SettingsTabView::kMinimumScrollHeight)
+            minimum = std::floor(formRoom);
     }
     m_available = available;
-    for (const auto &entry : kPrimaryTabs)
+    for (const auto &entry : kPrimaryTabs) {
+        tab(entry.tab)->setMinimumScrollHeight(minimum);
         tab(entry.tab)->setAvailableWindowSpace(available);
+    }
     fitToCurrentTab();
 }
 
 int SettingsView::decorationHeight() const
 {
-    return std::max(0, frameGeometry().height() - geometry().height());
+    return lumaro::decorationHeight(this);
 }
 
 void SettingsView::readScreen()
 {
     if (const QScreen *screen = this->screen())
         setAvailableWindowSpaceOnScreen(QRectF(screen->availableGeometry()));
-}
-
-void SettingsView::keepOnScreen()
-{
-    const QScreen *screen = this->screen();
-    if (!screen || !isVisible())
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    if (area.contains(frame))
-        return;
-    // Shorter now that the frame is counted: slide it up (or down) just enough to be whole.
-    QPoint topLeft = frame.topLeft();
-    topLeft.setY(
-        qBound(area.top(), topLeft.y(), std::max(area.top(), area.bottom() + 1 - frame.height())));
-    topLeft.setX(
-        qBound(area.left(), topLeft.x(), std::max(area.left(), area.right() + 1 - frame.width())));
-    if (topLeft != frame.topLeft())
-        move(topLeft);
 }
 
 bool SettingsView::event(QEvent *event)
@@ -263,10 +268,17 @@ bool SettingsView::event(QEvent *event)
     case QEvent::WindowActivate:
         // The window manager frames a window after it is shown; its frame is known from the
         // first configure or activation after that, and comes off the usable height.
-        if (isVisible() && decorationHeight() != m_decorationUsed) {
+        if (!isVisible())
+            break;
+        if (decorationHeight() != m_decorationUsed) {
             readScreen();
-            keepOnScreen();
+            m_placing = true;
         }
+        // Until our own change of size has settled, slide the window back into the usable area
+        // (the window manager may place it before it learns the new size); a window the user
+        // moves afterwards stays where it is put.
+        if (m_placing)
+            m_placing = !keepOnScreen(this);
         break;
     default:
         break;
@@ -286,6 +298,7 @@ void SettingsView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     readScreen();
+    m_placing = true;
     // A lambda cannot be a unique connection: connect once per native window instead.
     QWindow *handle = windowHandle();
     if (handle && handle != m_screenWatchedWindow) {

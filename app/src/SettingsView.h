@@ -14,6 +14,10 @@ class QButtonGroup;
 class QStackedWidget;
 class QToolButton;
 
+namespace kestrin {
+class ContentScrollArea;
+}
+
 namespace lumaro {
 
 class SettingsAppearanceView;
@@ -43,6 +47,8 @@ public:
     SettingsMagnifierView *magnifierView() const { return m_magnifier; }
     SettingsBehaviorView *behaviorView() const { return m_behavior; }
     QToolButton *tabButton(PrimaryTabIdentifier tab) const;
+    // Scrolls the whole tab on a screen too small even for a shortened form.
+    kestrin::ContentScrollArea *pageScrollArea() const { return m_pageScroll; }
 
     QRectF availableWindowSpaceOnScreen() const { return m_available; }
     // The usable area of the window's screen changed (tests hand one in).
@@ -61,10 +67,10 @@ private:
     void readScreen();
     // The height the window manager's frame adds around the window (0 until it is framed).
     int decorationHeight() const;
-    void keepOnScreen();
 
     SettingsEnvironment m_env;
     QStackedWidget *m_stack = nullptr;
+    kestrin::ContentScrollArea *m_pageScroll = nullptr;
     QButtonGroup *m_buttons = nullptr;
     std::array<QToolButton *, 3> m_tabButtons {};
     SettingsAppearanceView *m_appearance = nullptr;
@@ -72,6 +78,10 @@ private:
     SettingsBehaviorView *m_behavior = nullptr;
     QRectF m_available = kInitialAvailableSpace;
     int m_decorationUsed = 0;
+    // The height the screen leaves for the tab; 0 while no screen is known.
+    int m_pageRoom = 0;
+    // Our own change of size or frame has not yet been seen whole on the screen.
+    bool m_placing = false;
 };
 
 } // namespace lumaro

@@ -16,9 +16,11 @@
 #include "Kestrin/foundation/Color.h"
 #include "Kestrin/hotkeymodel/HotKeyHelperModel.h"
 #include "Kestrin/hotkeymodel/SettingsHotKeyPicker.h"
+#include "Kestrin/windows/ContentScrollArea.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -28,7 +30,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +145,72 @@ TEST(SettingsView, TheHotKeyHintKeepsBothLinesOnAnyScreen)
     }
 }
 
+// A wheel turned over a pop-up on its way down a scrolling form: as from the window system, so
+// that an event the pop-up leaves travels on to the form's scroll area.
+void wheelOver(QWidget *target, int steps)
+{
+    const QPointF at = QRectF(target->rect()).center();
+    for (int step = 0; step < steps; ++step) {
+        QWheelEvent wheel(at, target->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(target, &wheel);
+    }
+}
+
+QVariantMap storedValues(const platform::UserDefaults &defaults)
+{
+    QVariantMap values;
+    for (const QString &key : defaults.keys())
+        values.insert(key, defaults.object(key));
+    return values;
+}
+
+TEST(SettingsView, TheWheelOverAnUnfocusedPopUpScrollsTheFormAndChangesNoSetting)
+{
+    for (const auto &entry : kPrimaryTabs) {
+        SCOPED_TRACE(int(entry.tab));
+        SettingsTestRig rig;
+        rig.controller->setSelectedTab(entry.tab);
+        SettingsView view(rig.environment());
+        view.show();
+        view.setAvailableWindowSpaceOnScreen(QRectF(0, 0, 1280, 600)); // the form scrolls
+        QCoreApplication::processEvents();
+        QScrollArea *scroll = view.currentTab()->scrollArea();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        const QList<QComboBox *> pickers = view.currentTab()->findChildren<QComboBox *>();
+        ASSERT_FALSE(pickers.isEmpty());
+        if (entry.tab == PrimaryTabIdentifier::behavior)
+            EXPECT_TRUE(pickers.contains(view.behaviorView()->hotKeyPicker()->characterMenu()));
+        const QVariantMap before = storedValues(rig.cursor.defaults);
+        QSignalSpy saves(&rig.cursor.defaults, &platform::UserDefaults::valueChanged);
+
+        for (QComboBox *picker : pickers) {
+            SCOPED_TRACE(picker->accessibleName().toStdString());
+            ASSERT_TRUE(picker->isVisible());
+            EXPECT_EQ(picker->focusPolicy(), Qt::StrongFocus);
+            bar->setValue(0);
+            const int index = picker->currentIndex();
+            wheelOver(picker, 6);
+            EXPECT_EQ(picker->currentIndex(), index);
+            EXPECT_GT(bar->value(), 0) << "the form did not scroll";
+        }
+        EXPECT_EQ(saves.count(), 0);
+        EXPECT_EQ(storedValues(rig.cursor.defaults), before);
+
+        // Focused (clicked or tabbed to), a pop-up still steps by wheel, and the step is saved.
+        QApplication::setActiveWindow(&view);
+        QComboBox *picker = pickers.first();
+        picker->setCurrentIndex(0);
+        picker->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(picker->hasFocus());
+        wheelOver(picker, 1);
+        EXPECT_EQ(picker->currentIndex(), 1);
+        EXPECT_GE(saves.count(), 1);
+    }
+}
+
 TEST(SettingsView, StaysFiveHundredFourteenWideOnEveryTabEachAsHighAsItNeeds)
 {
     SettingsTestRig rig;
@@ -182,6 +253,67 @@ TEST(SettingsTabView, ScrollAreaHeightRule)
     EXPECT_DOUBLE_EQ(SettingsTabView::scrollHeight(500, 1080), 500);
     EXPECT_DOUBLE_EQ(SettingsTabView::scrollHeight(900, 700), 308);
     EXPECT_DOUBLE_EQ(SettingsTabView::scrollHeight(900, 0), 242);
+
+    // A minimum that gave way on a small screen bounds the area in the same way.
+    EXPECT_DOUBLE_EQ(SettingsTabView::scrollHeight(900, 0, 150), 150);
+    EXPECT_DOUBLE_EQ(SettingsTabView::scrollHeight(100, 700, 150), 150);
+    EXPECT_DOUBLE_EQ(SettingsTabView::scrollHeight(900, 700, 150), 308);
+}
+
+// Where the screen cannot hold the window at the tabs' sizes, the form's 242-point minimum gives
+// way first, then the form is shown whole and the whole tab scrolls; the window always fits.
+TEST(SettingsView, OnAScreenTooSmallTheFormGivesWayThenTheWholeTabScrolls)
+{
+    enum class Expect { minimumKept, formGivesWay, tabScrolls };
+    struct Case
+    {
+        double screenHeight;
+        Expect expect;
+    };
+    const Case cases[] {{900, Expect::minimumKept}, {560, Expect::formGivesWay},
+        {480, Expect::formGivesWay}, {440, Expect::tabScrolls}, {300, Expect::tabScrolls}};
+    for (const auto &entry : kPrimaryTabs) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(int(entry.tab)) + " on " + std::to_string(c.screenHeight));
+            SettingsTestRig rig;
+            rig.controller->setSelectedTab(entry.tab);
+            SettingsView view(rig.environment());
+            view.show();
+            view.setAvailableWindowSpaceOnScreen(QRectF(0, 0, 1280, c.screenHeight));
+            QCoreApplication::processEvents();
+            EXPECT_LE(view.height(), int(c.screenHeight));
+            EXPECT_EQ(view.width(), SettingsView::kWidth);
+            SettingsTabView *tab = view.currentTab();
+            const int scroll = tab->scrollArea()->height();
+            const int pageShown = view.pageScrollArea()->height();
+            const int page = tab->height();
+            switch (c.expect) {
+            case Expect::minimumKept:
+                EXPECT_GE(scroll, SettingsTabView::kMinimumScrollHeight);
+                EXPECT_EQ(pageShown, page);
+                break;
+            case Expect::formGivesWay:
+                EXPECT_LT(scroll, SettingsTabView::kMinimumScrollHeight);
+                EXPECT_GE(scroll, SettingsTabView::kSmallestScrollHeight);
+                EXPECT_EQ(pageShown, page);
+                break;
+            case Expect::tabScrolls:
+                EXPECT_EQ(scroll, tab->form()->sizeHint().height()) << "the form is shown whole";
+                EXPECT_LT(pageShown, page);
+                EXPECT_TRUE(view.pageScrollArea()->indicator()->isVisible());
+                // The wheel over the form, even over a pop-up, scrolls the whole tab.
+                wheelOver(tab->findChild<QComboBox *>(), 2);
+                EXPECT_GT(view.pageScrollArea()->verticalScrollBar()->value(), 0);
+                break;
+            }
+            // Back on a large screen, the Parts' sizes return.
+            view.setAvailableWindowSpaceOnScreen(QRectF(0, 0, 1920, 1400));
+            QCoreApplication::processEvents();
+            EXPECT_GE(tab->scrollArea()->height(), SettingsTabView::kMinimumScrollHeight);
+            EXPECT_EQ(view.pageScrollArea()->height(), tab->height());
+            EXPECT_FALSE(view.pageScrollArea()->indicator()->isVisible());
+        }
+    }
 }
 
 TEST(SettingsTabView, AnEmptyScreenKeepsTheLastHeight)

@@ -1,21 +1,30 @@
-// The settings window and its setup guide on a 1280×800 screen under a window manager that
-// frames windows. The checks run in a copy of this test program on a private X server with
-// openbox, so the shared server keeps its size and stays unmanaged for the other tests.
+// The settings window, its setup guide and the welcome window on small and scaled screens under
+// a window manager that frames windows. Each screen runs in a copy of this test program on a
+// private X server with openbox, so the shared server keeps its size and stays unmanaged for the
+// other tests.
 
 #include "app/src/Application.h"
 #include "app/src/PopoverWindow.h"
 #include "app/src/SettingsController.h"
+#include "app/src/SettingsForm.h"
 #include "app/src/SettingsMagnifierView.h"
+#include "app/src/SettingsTabView.h"
 #include "app/src/SettingsView.h"
 
+#include "Kestrin/onboarding/OnboardingView.h"
+#include "Kestrin/windows/ContentScrollArea.h"
 #include "Kestrin/windows/HelpButton.h"
 
 #include "tests/support/ScopedProcess.h"
 #include "tests/support/XTestInput.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,61 +35,236 @@ namespace {
 
 constexpr const char *kChildVariable = "LUMARO_SMALL_SCREEN_CHILD";
 
-} // namespace
-
-TEST(X11SmallScreen, TheSettingsWindowAndTheSetupGuideStayOnA1280By800Screen)
+struct ScreenCase
 {
-    QString display;
-    auto server = testsupport::startXvfb(
-        {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24")}, &display);
-    ASSERT_TRUE(server) << "no Xvfb";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.remove(QStringLiteral("SESSION_MANAGER"));
-    testsupport::ScopedProcess wm(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env);
-    const QByteArray sharedDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", display.toLatin1());
-    const bool managed
-        = testsupport::waitUntil([] { return testsupport::selectionOwned("WM_S0"); }, 5000);
-    qputenv("DISPLAY", sharedDisplay);
-    ASSERT_TRUE(managed) << "openbox did not start";
+    const char *size;
+    int dpi; // Xft.dpi: 96 is scale 1, 120 is 1.25, 144 is 1.5
+    int expectedHeight; // the usable height the program sees, in points
+    bool guideOpensAbove;
+    bool tabScrolls; // too small even for a shortened form: the whole tab scrolls
+};
 
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=SmallScreenChild.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+const ScreenCase kScreens[] = {
+    {"1280x800", 96, 800, true, false},
+    {"1366x768", 120, 614, true, false},
+    {"1280x800", 144, 533, true, false},
+    {"1024x600", 120, 480, true, true},
+    {"1920x1080", 96, 1080, false, false},
+};
+
+// Every scroll bar of the window at its end, as a user scrolls down to the last control.
+void scrollToEnd(QWidget *window)
+{
+    for (QScrollArea *area : window->findChildren<QScrollArea *>())
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
 }
 
-// Runs only as the child above.
-TEST(SmallScreenChild, SettingsWindowFitsAndTheGuideOpensAboveItsButton)
+// The lowest control of a form that takes the focus: what a user reaches last.
+QWidget *lastControl(QWidget *form)
+{
+    QWidget *last = nullptr;
+    int lowest = -1;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(form) || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        const int bottom = w->mapTo(form, QPoint(0, w->height())).y();
+        if (bottom > lowest) {
+            lowest = bottom;
+            last = w;
+        }
+    }
+    return last;
+}
+
+// Wholly shown: not clipped by a scroll area, and inside the screen.
+::testing::AssertionResult wholeOnScreen(QWidget *control, const QRect &screen)
+{
+    const QRect shown = control->visibleRegion().boundingRect();
+    const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+    if (shown != control->rect())
+        return ::testing::AssertionFailure() << control->metaObject()->className() << " shows "
+                                             << shown.height() << " of " << control->height();
+    if (!screen.contains(global))
+        return ::testing::AssertionFailure() << "off screen at y " << global.y();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult frameOnScreen(QWidget *window, const QRect &screen)
+{
+    const QRect frame = window->frameGeometry();
+    if (screen.contains(frame))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+        << window->objectName().toStdString() << " frame " << frame.y() << "+" << frame.height()
+        << " on " << screen.height();
+}
+
+bool scrolled(QWidget *window)
+{
+    for (QScrollArea *area : window->findChildren<QScrollArea *>())
+        if (area->isVisible() && area->verticalScrollBar()->value() > 0)
+            return true;
+    return false;
+}
+
+bool scrollable(QWidget *window)
+{
+    for (QScrollArea *area : window->findChildren<QScrollArea *>())
+        if (area->isVisible() && area->verticalScrollBar()->maximum() > 0)
+            return true;
+    return false;
+}
+
+bool framed(QWidget *window)
+{
+    return window->frameGeometry().height() > window->height();
+}
+
+} // namespace
+
+TEST(X11SmallScreen, TheWindowsAndTheSetupGuideStayOnSmallAndScaledScreens)
+{
+    for (std::size_t i = 0; i < std::size(kScreens); ++i) {
+        const ScreenCase &screen = kScreens[i];
+        SCOPED_TRACE(std::string(screen.size) + " at " + std::to_string(screen.dpi) + " dpi");
+        QString display;
+        auto server = testsupport::startXvfb({QStringLiteral("-screen"), QStringLiteral("0"),
+                                                 QString::fromLatin1(screen.size) + "x24"},
+            &display);
+        ASSERT_TRUE(server) << "no Xvfb";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.remove(QStringLiteral("SESSION_MANAGER"));
+        // The scale comes from the X resources, as a desktop sets it.
+        QProcess xrdb;
+        xrdb.setProcessEnvironment(env);
+        xrdb.start(QStringLiteral("xrdb"), {QStringLiteral("-merge")});
+        ASSERT_TRUE(xrdb.waitForStarted()) << "no xrdb";
+        xrdb.write(QByteArray("Xft.dpi: ") + QByteArray::number(screen.dpi) + "\n");
+        xrdb.closeWriteChannel();
+        ASSERT_TRUE(xrdb.waitForFinished());
+        ASSERT_EQ(xrdb.exitCode(), 0);
+
+        testsupport::ScopedProcess wm(
+            QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env);
+        const QByteArray sharedDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display.toLatin1());
+        const bool managed
+            = testsupport::waitUntil([] { return testsupport::selectionOwned("WM_S0"); }, 5000);
+        qputenv("DISPLAY", sharedDisplay);
+        ASSERT_TRUE(managed) << "openbox did not start";
+
+        env.insert(QString::fromLatin1(kChildVariable), QString::number(i));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=SmallScreenChild.*")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    }
+}
+
+// Runs only as the child above, on one of its screens.
+TEST(SmallScreenChild, WindowsFitWithTheirFramesAndTheirLastControlsScrollIntoView)
 {
     if (!qEnvironmentVariableIsSet(kChildVariable))
         GTEST_SKIP() << "runs inside X11SmallScreen";
+    const ScreenCase &screenCase = kScreens[qEnvironmentVariableIntValue(kChildVariable)];
     CursorApp app;
     app.start();
-    app.settingsController()->setSelectedTab(PrimaryTabIdentifier::magnifier);
+    testsupport::XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+
+    // The welcome window opens at the first launch.
+    QWidget *welcome = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            welcome = app.onboardingWindow();
+            return welcome && welcome->isVisible() && framed(welcome);
+        },
+        10000));
+    const QRect screen = welcome->screen()->availableGeometry();
+    ASSERT_EQ(screen.height(), screenCase.expectedHeight);
+    QTest::qWait(300);
+    EXPECT_TRUE(frameOnScreen(welcome, screen));
+    auto *onboarding = qobject_cast<kestrin::OnboardingView *>(welcome);
+    ASSERT_TRUE(onboarding);
+    scrollToEnd(welcome);
+    EXPECT_TRUE(wholeOnScreen(onboarding->showOnLaunchSwitch(), screen));
+    welcome->close();
+
+    app.settingsController()->setSelectedTab(PrimaryTabIdentifier::appearance);
     ASSERT_TRUE(app.openWindow(QStringLiteral("settingsWindow")));
     auto *settings = qobject_cast<SettingsView *>(app.settingsWindow());
     ASSERT_TRUE(settings);
-    const QRect screen = settings->screen()->availableGeometry();
-    ASSERT_EQ(screen.height(), 800);
     // Framed by the window manager, and measured again once the frame is known.
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return settings->frameGeometry().height() > settings->height(); }, 10000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return framed(settings); }, 10000));
     QTest::qWait(300);
-    EXPECT_TRUE(screen.contains(settings->frameGeometry()))
-        << settings->frameGeometry().y() << "+" << settings->frameGeometry().height();
+    for (const auto &entry : kPrimaryTabs) {
+        SCOPED_TRACE(int(entry.tab));
+        app.settingsController()->setSelectedTab(entry.tab);
+        QTest::qWait(300);
+        EXPECT_TRUE(frameOnScreen(settings, screen));
+        SettingsTabView *tab = settings->currentTab();
+        // The Parts' sizes wherever the screen holds them.
+        if (screen.height() >= 800) {
+            EXPECT_GE(tab->scrollArea()->height(), SettingsTabView::kMinimumScrollHeight);
+        }
+        EXPECT_EQ(settings->pageScrollArea()->indicator()->isVisible(), screenCase.tabScrolls);
+        // The wheel turned over a pop-up scrolls the form (or the whole tab) and changes nothing.
+        const QList<QComboBox *> pickers = tab->form()->findChildren<QComboBox *>();
+        QComboBox *under = nullptr;
+        for (QComboBox *picker : pickers) {
+            const QRect shown = picker->visibleRegion().boundingRect();
+            if (shown.height() >= picker->height() / 2
+                && screen.contains(picker->mapToGlobal(shown.center()))) {
+                under = picker;
+                break;
+            }
+        }
+        ASSERT_TRUE(under) << "no pop-up in sight";
+        QList<int> chosen;
+        for (QComboBox *picker : pickers)
+            chosen << picker->currentIndex();
+        const QRect shown = under->visibleRegion().boundingRect();
+        const QPointF at
+            = QPointF(under->mapToGlobal(shown.center())) * settings->devicePixelRatioF();
+        input.moveTo(at.toPoint());
+        for (int step = 0; step < 6; ++step)
+            input.click(5);
+        input.sync();
+        if (scrollable(settings)) {
+            EXPECT_TRUE(testsupport::waitUntil([&] { return scrolled(settings); }, 3000))
+                << "the wheel over " << under->accessibleName().toStdString() << " at " << at.x()
+                << "," << at.y() << " scrolled nothing";
+        }
+        QList<int> after;
+        for (QComboBox *picker : pickers)
+            after << picker->currentIndex();
+        EXPECT_EQ(after, chosen);
 
-    // The guide opens from the help button near the bottom of the window, so above it.
+        scrollToEnd(settings);
+        QWidget *last = lastControl(tab->form());
+        ASSERT_TRUE(last);
+        EXPECT_TRUE(wholeOnScreen(last, screen));
+        for (QScrollArea *area : settings->findChildren<QScrollArea *>())
+            area->verticalScrollBar()->setValue(0);
+    }
+
+    // The guide opens from the help button near the bottom of the Magnifier tab: above it where
+    // there is no room below.
+    app.settingsController()->setSelectedTab(PrimaryTabIdentifier::magnifier);
     SettingsMagnifierView *tab = settings->magnifierView();
     ASSERT_TRUE(tab->isVisible());
+    QWidget *help = tab->helpButton();
+    tab->scrollArea()->ensureWidgetVisible(help);
+    settings->pageScrollArea()->ensureWidgetVisible(help);
+    QTest::qWait(100);
     app.settingsController()->setPresentsTutorialPopover(true);
     PopoverWindow *guide = nullptr;
     ASSERT_TRUE(testsupport::waitUntil([&] {
@@ -90,9 +274,10 @@ TEST(SmallScreenChild, SettingsWindowFitsAndTheGuideOpensAboveItsButton)
     QTest::qWait(200);
     const QRect placed = guide->frameGeometry();
     EXPECT_TRUE(screen.contains(placed)) << placed.y() << "+" << placed.height();
-    QWidget *help = tab->helpButton();
     const QRect anchor(help->mapToGlobal(QPoint(0, 0)), help->size());
-    EXPECT_TRUE(guide->opensAbove());
-    EXPECT_LE(placed.bottom(), anchor.top() + 10);
+    if (screenCase.guideOpensAbove) {
+        EXPECT_TRUE(guide->opensAbove());
+        EXPECT_LE(placed.bottom(), anchor.top() + 10);
+    }
     EXPECT_NEAR(placed.x() + guide->arrowX(), anchor.center().x(), 1.0);
 }
