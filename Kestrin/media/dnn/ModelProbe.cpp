@@ -50,6 +50,12 @@ SuperResolutionBackend::LoadResult tryModel(
     QProcess child;
     child.setProgram(program);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The memory limit counts reserved address space, and malloc reserves 64 MB for each arena,
+    // by default one arena for each thread up to eight per processor; the importer runs a
+    // thread per processor. Two arenas keep the limit about the model, not the machine.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
+    child.setProcessEnvironment(environment);
     const qint64 memory = kMemoryLimitBytes + 4 * qint64(modelBytes.size());
     child.setChildProcessModifier([memory] {
         // A crash leaves no core file behind; a runaway allocation fails instead of swapping.
