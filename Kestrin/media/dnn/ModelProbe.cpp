@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QProcess>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -57,7 +59,14 @@ SuperResolutionBackend::LoadResult tryModel(
     environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
     child.setProcessEnvironment(environment);
     const qint64 memory = kMemoryLimitBytes + 4 * qint64(modelBytes.size());
-    child.setChildProcessModifier([memory] {
+    const pid_t parent = getpid();
+    child.setChildProcessModifier([memory, parent] {
+        // A probe is no use without its caller, and one left behind by a killed program would
+        // go on taking processors. The signal follows the thread that starts the child, which
+        // is the one that waits for it here.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
         // A crash leaves no core file behind; a runaway allocation fails instead of swapping.
         const rlimit noCore {0, 0};
         setrlimit(RLIMIT_CORE, &noCore);

@@ -23,7 +23,7 @@ QString defaultProgram();
 
 // Runs `program` on the bytes: `loaded` or `outsideContract` as the import in the child found,
 // else `failed` with one sentence saying what happened (the importer's error, a signal, the
-// time limit, a probe that could not start).
+// time limit, a probe that could not start). The child dies with the calling thread.
 SuperResolutionBackend::LoadResult tryModel(const QString &program, const QByteArray &modelBytes,
     int timeLimitMs = kTimeLimitSeconds * 1000);
 

@@ -1,7 +1,9 @@
 // The model probe as a process among others: its memory limit on a machine with many
-// processors.
+// processors and its end with the program that started it. One check runs in a copy of this
+// test program, started by the test.
 #include "Kestrin/media/dnn/ModelProbe.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -10,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace kestrin;
 using Status = SuperResolutionBackend::LoadResult::Status;
 
 namespace {
+
+constexpr const char *kCallerVariable = "LUMARO_PROBE_CALLER";
 
 QByteArray modelBytes(const char *name)
 {
@@ -45,6 +51,17 @@ QString writeScript(const QTemporaryDir &dir, const char *name, const QByteArray
         else
             qunsetenv(name);
     });
+}
+
+// Whether a process has ended: gone, or a zombie nobody has reaped yet.
+bool ended(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.size() < close + 3 || line[close + 2] == 'Z' || line[close + 2] == 'X';
 }
 
 } // namespace
@@ -82,4 +99,47 @@ TEST(ModelProbe, TheMemoryLimitStillRefusesARunawayAllocation)
         = writeScript(dir, "greedy", "exec /usr/bin/python3 -c 'bytes(14 << 30)' 2>/dev/null");
     const auto tried = ModelProbe::tryModel(greedy, modelBytes("dynamic-x2.onnx"));
     EXPECT_EQ(tried.error.toStdString(), "The model importer ended with code 1.");
+}
+
+TEST(ModelProbe, AProbeEndsWithTheProgramThatStartedIt)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("probe.pid"));
+    const QString hang = writeScript(dir, "hang",
+        "echo $$ > '" + QFile::encodeName(pidFile) + ".new' && mv '" + QFile::encodeName(pidFile)
+            + ".new' '" + QFile::encodeName(pidFile) + "'\nexec sleep 30");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kCallerVariable), hang);
+    QProcess caller;
+    caller.setProcessEnvironment(environment);
+    caller.setProcessChannelMode(QProcess::ForwardedChannels);
+    caller.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=ModelProbeCaller.*")});
+    ASSERT_TRUE(caller.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pidFile); }, 30000))
+        << "the caller did not start the probe";
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qint64 probe = file.readAll().trimmed().toLongLong();
+    ASSERT_GT(probe, 0);
+    const auto stray = qScopeGuard([&] {
+        if (!ended(probe))
+            ::kill(pid_t(probe), SIGKILL);
+    });
+    ASSERT_FALSE(ended(probe));
+
+    ::kill(pid_t(caller.processId()), SIGKILL);
+    caller.waitForFinished(10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended(probe); }, 2000))
+        << "the probe outlived its caller";
+}
+
+// Runs only as the caller above: tries a model on the hanging stand-in until it is killed.
+TEST(ModelProbeCaller, TriesAModelOnTheGivenProbe)
+{
+    if (!qEnvironmentVariableIsSet(kCallerVariable))
+        GTEST_SKIP() << "runs inside ModelProbe.AProbeEndsWithTheProgramThatStartedIt";
+    ModelProbe::tryModel(
+        qEnvironmentVariable(kCallerVariable), modelBytes("dynamic-x2.onnx"), 60000);
 }
