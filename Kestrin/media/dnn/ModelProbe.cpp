@@ -3,6 +3,7 @@
 #include "Kestrin/media/dnn/OpenCvSuperResolutionBackend.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -38,17 +40,35 @@ QString signalName(int signal)
     return QStringLiteral("signal %1").arg(signal);
 }
 
+QString startFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || std::size_t(length) >= sizeof path || path[0] != '/')
+        return {};
+    return QFileInfo(QFile::decodeName(QByteArray(path, length))).absolutePath();
+}
+
+// Read as the program starts: once an upgrade has replaced the program on disk, the link reads
+// "… (deleted)" and names no file any more.
+const QString programFolder = startFolder();
+
 } // namespace
 
 QString defaultProgram()
 {
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    return QFileInfo(self.canonicalFilePath()).dir().filePath(QStringLiteral("lumaro-model-probe"));
+    if (programFolder.isEmpty())
+        return {};
+    return QDir(programFolder).filePath(QStringLiteral("lumaro-model-probe"));
 }
 
 SuperResolutionBackend::LoadResult tryModel(
     const QString &program, const QByteArray &modelBytes, int timeLimitMs)
 {
+    // A relative path would run whatever file of that name the current folder holds.
+    if (!QDir::isAbsolutePath(program))
+        return failed(
+            QStringLiteral("The model could not be tried: the probe program was not found."));
     QProcess child;
     child.setProgram(program);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

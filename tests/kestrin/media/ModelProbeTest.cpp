@@ -1,9 +1,10 @@
 // The model probe as a process among others: its memory limit on a machine with many
-// processors and its end with the program that started it. One check runs in a copy of this
-// test program, started by the test.
+// processors, its end with the program that started it, and where it is found after the program
+// was replaced on disk. Some checks run in a copy of this test program, started by the test.
 #include "Kestrin/media/dnn/ModelProbe.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
+#include <string>
 
 using namespace kestrin;
 using Status = SuperResolutionBackend::LoadResult::Status;
@@ -20,6 +23,8 @@ using Status = SuperResolutionBackend::LoadResult::Status;
 namespace {
 
 constexpr const char *kCallerVariable = "LUMARO_PROBE_CALLER";
+constexpr const char *kLocatorVariable = "LUMARO_PROBE_LOCATOR";
+constexpr char kLocatedPrefix[] = "probe: ";
 
 QByteArray modelBytes(const char *name)
 {
@@ -142,4 +147,56 @@ TEST(ModelProbeCaller, TriesAModelOnTheGivenProbe)
         GTEST_SKIP() << "runs inside ModelProbe.AProbeEndsWithTheProgramThatStartedIt";
     ModelProbe::tryModel(
         qEnvironmentVariable(kCallerVariable), modelBytes("dynamic-x2.onnx"), 60000);
+}
+
+TEST(ModelProbe, AfterTheProgramIsReplacedOnDiskTheProbeIsStillTheOneBesideIt)
+{
+    QTemporaryDir installed;
+    QTemporaryDir current;
+    const QString program = installed.filePath(QStringLiteral("program"));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kLocatorVariable), QStringLiteral("1"));
+    QProcess copy;
+    copy.setProcessEnvironment(environment);
+    copy.setWorkingDirectory(current.path());
+    copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    copy.start(program, {QStringLiteral("--gtest_filter=ModelProbeLocator.*")});
+    ASSERT_TRUE(copy.waitForStarted(10000));
+    const auto ready = [&] {
+        while (copy.canReadLine()) {
+            if (copy.readLine().trimmed() == "ready")
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(ready, 30000)) << "the copy did not start";
+
+    // An upgrade writes the new program beside the old one and renames it over it.
+    const QString upgrade = installed.filePath(QStringLiteral("program.new"));
+    ASSERT_TRUE(QFile::copy(program, upgrade));
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(upgrade).constData(), QFile::encodeName(program).constData()),
+        0);
+
+    copy.write("go\n");
+    ASSERT_TRUE(copy.waitForFinished(30000));
+    std::string located;
+    for (const QByteArray &line : copy.readAllStandardOutput().split('\n')) {
+        if (line.startsWith(kLocatedPrefix))
+            located = line.mid(qsizetype(sizeof kLocatedPrefix) - 1).toStdString();
+    }
+    EXPECT_EQ(located, installed.filePath(QStringLiteral("lumaro-model-probe")).toStdString());
+}
+
+// Runs only as the copy above: names its probe once the test has replaced it on disk.
+TEST(ModelProbeLocator, NamesTheProbeWhenAsked)
+{
+    if (!qEnvironmentVariableIsSet(kLocatorVariable))
+        GTEST_SKIP() << "runs inside the test of a replaced program";
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    std::cout << kLocatedPrefix << ModelProbe::defaultProgram().toStdString() << std::endl;
 }
