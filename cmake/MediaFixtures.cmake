@@ -6,8 +6,8 @@ set(LUMARO_MEDIA_FIXTURES ${PROJECT_BINARY_DIR}/media-fixtures)
 find_program(LUMARO_FFMPEG ffmpeg REQUIRED)
 # Debian's own interpreter: it has python3-onnx where a user's pyenv one would not.
 find_program(LUMARO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
-set(models luma-x2 rgb-x2 dynamic-x2 vector resize-roi-empty resize-sizes ir9-x2 conv-group0
-  convtranspose-rank0 conv-empty-bias)
+set(models luma-x2 rgb-x2 luma-1024-x2 dynamic-x2 vector resize-roi-empty resize-sizes ir9-x2
+  conv-group0 convtranspose-rank0 conv-empty-bias)
 list(TRANSFORM models PREPEND ${LUMARO_MEDIA_FIXTURES}/models/ OUTPUT_VARIABLE model_files)
 list(TRANSFORM model_files APPEND .onnx)
 add_custom_command(OUTPUT ${LUMARO_MEDIA_FIXTURES}/clip.mp4

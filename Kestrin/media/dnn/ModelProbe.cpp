@@ -3,12 +3,16 @@
 #include "Kestrin/media/dnn/OpenCvSuperResolutionBackend.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -36,22 +40,53 @@ QString signalName(int signal)
     return QStringLiteral("signal %1").arg(signal);
 }
 
+QString startFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || std::size_t(length) >= sizeof path || path[0] != '/')
+        return {};
+    return QFileInfo(QFile::decodeName(QByteArray(path, length))).absolutePath();
+}
+
+// Read as the program starts: once an upgrade has replaced the program on disk, the link reads
+// "… (deleted)" and names no file any more.
+const QString programFolder = startFolder();
+
 } // namespace
 
 QString defaultProgram()
 {
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    return QFileInfo(self.canonicalFilePath()).dir().filePath(QStringLiteral("lumaro-model-probe"));
+    if (programFolder.isEmpty())
+        return {};
+    return QDir(programFolder).filePath(QStringLiteral("lumaro-model-probe"));
 }
 
 SuperResolutionBackend::LoadResult tryModel(
     const QString &program, const QByteArray &modelBytes, int timeLimitMs)
 {
+    // A relative path would run whatever file of that name the current folder holds.
+    if (!QDir::isAbsolutePath(program))
+        return failed(
+            QStringLiteral("The model could not be tried: the probe program was not found."));
     QProcess child;
     child.setProgram(program);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The memory limit counts reserved address space, and malloc reserves 64 MB for each arena,
+    // by default one arena for each thread up to eight per processor; the importer runs a
+    // thread per processor. Two arenas keep the limit about the model, not the machine.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
+    child.setProcessEnvironment(environment);
     const qint64 memory = kMemoryLimitBytes + 4 * qint64(modelBytes.size());
-    child.setChildProcessModifier([memory] {
+    const pid_t parent = getpid();
+    child.setChildProcessModifier([memory, parent] {
+        // A probe is no use without its caller, and one left behind by a killed program would
+        // go on taking processors. The signal follows the thread that starts the child, which
+        // is the one that waits for it here.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
         // A crash leaves no core file behind; a runaway allocation fails instead of swapping.
         const rlimit noCore {0, 0};
         setrlimit(RLIMIT_CORE, &noCore);

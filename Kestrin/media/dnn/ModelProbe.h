@@ -18,12 +18,14 @@ constexpr qint64 kMemoryLimitBytes = qint64(2) << 30;
 // The side of the trial image on a side the model leaves free.
 constexpr int kTrialSide = 8;
 
-// The probe program installed beside the running one.
+// The probe program installed beside the running one, in the folder it started from; empty when
+// that folder is unknown, and then no model is tried.
 QString defaultProgram();
 
-// Runs `program` on the bytes: `loaded` or `outsideContract` as the import in the child found,
-// else `failed` with one sentence saying what happened (the importer's error, a signal, the
-// time limit, a probe that could not start).
+// Runs `program` (an absolute path) on the bytes: `loaded` or `outsideContract` as the import in
+// the child found, else `failed` with one sentence saying what happened (the importer's error, a
+// signal, the time limit, a probe that could not start or was not found). The child dies with
+// the calling thread.
 SuperResolutionBackend::LoadResult tryModel(const QString &program, const QByteArray &modelBytes,
     int timeLimitMs = kTimeLimitSeconds * 1000);
 

@@ -3,6 +3,7 @@
 #include "Kestrin/media/dnn/OpenCvSuperResolutionBackend.h"
 #include "platform/testing/LogCapture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -429,8 +430,20 @@ TEST(SuperResolution, TheProbeReportsCrashesHangsAndAbsence)
         {script("babbles", "echo hello"), QStringLiteral("The model importer gave no answer.")},
         {dir.filePath(QStringLiteral("absent")),
             QStringLiteral("The model could not be tried: absent did not start.")},
+        // A relative path would run what the current folder holds; no folder runs nothing.
+        {QStringLiteral("./loads"),
+            QStringLiteral("The model could not be tried: the probe program was not found.")},
+        {QString(),
+            QStringLiteral("The model could not be tried: the probe program was not found.")},
     };
+    const QString loads = script("loads", "echo loaded");
+    ASSERT_EQ(ModelProbe::tryModel(loads, bytesOf(model("dynamic-x2.onnx"))).status,
+        SuperResolutionBackend::LoadResult::Status::loaded);
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(current); });
     for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.program));
         const auto tried = ModelProbe::tryModel(c.program, bytesOf(model("dynamic-x2.onnx")), 500);
         EXPECT_EQ(tried.status, SuperResolutionBackend::LoadResult::Status::failed);
         EXPECT_EQ(tried.error, c.error);
