@@ -7,23 +7,25 @@ namespace lumaro {
 
 namespace {
 
-// A sign-in screen with its session menu open on the X11 session.
+// A sign-in screen with its session menu open on the X11 session. The menu is wide enough for
+// the bold session name in the widest common sans-serif fonts (DejaVu Sans Bold inks it to about
+// 165 px), with room to spare inside its highlighted row.
 const char kSessionSvg[]
     = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="504" height="252" viewBox="0 0 504 252">
 <defs><linearGradient id="bg" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#2b3a55"/><stop offset="1" stop-color="#1b2333"/></linearGradient></defs>
 <rect width="504" height="252" rx="10" fill="url(#bg)"/>
-<circle cx="170" cy="78" r="30" fill="#d8dee9"/><circle cx="170" cy="70" r="11" fill="#4c566a"/><path d="M148 98 a22 16 0 0 1 44 0 z" fill="#4c566a"/>
-<text x="170" y="132" font-family="sans-serif" font-size="14" font-weight="600" fill="#eceff4" text-anchor="middle">Alex</text>
-<rect x="100" y="146" width="140" height="30" rx="8" fill="#3b4252" stroke="#5e6b85"/>
-<g fill="#d8dee9"><circle cx="118" cy="161" r="3"/><circle cx="130" cy="161" r="3"/><circle cx="142" cy="161" r="3"/><circle cx="154" cy="161" r="3"/><circle cx="166" cy="161" r="3"/></g>
-<circle cx="262" cy="161" r="13" fill="#3b4252" stroke="#00c9b7" stroke-width="2.5"/>
-<g transform="translate(262 161)" fill="#eceff4"><circle r="4.2"/><g stroke="#eceff4" stroke-width="2.4" stroke-linecap="round"><path d="M0 -7.5 v2.5 M0 5 v2.5 M-7.5 0 h2.5 M5 0 h2.5 M-5.3 -5.3 l1.8 1.8 M3.5 3.5 l1.8 1.8 M-5.3 5.3 l1.8 -1.8 M3.5 -3.5 l1.8 -1.8"/></g><circle r="2" fill="#3b4252"/></g>
-<rect x="284" y="112" width="196" height="104" rx="9" fill="#eceff4"/>
-<text x="298" y="136" font-family="sans-serif" font-size="11" fill="#4c566a">Session</text>
-<rect x="292" y="146" width="180" height="28" rx="6" fill="#00c9b7" fill-opacity="0.18" stroke="#00c9b7" stroke-width="1.5"/>
-<path d="M302 160 l4 4 l8 -9" fill="none" stroke="#00a698" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>
-<text x="322" y="164.5" font-family="sans-serif" font-size="13" font-weight="600" fill="#2e3440">Desktop on X11 (Xorg)</text>
-<text x="322" y="200" font-family="sans-serif" font-size="13" fill="#4c566a">Desktop on Wayland</text>
+<circle cx="130" cy="78" r="30" fill="#d8dee9"/><circle cx="130" cy="70" r="11" fill="#4c566a"/><path d="M108 98 a22 16 0 0 1 44 0 z" fill="#4c566a"/>
+<text x="130" y="132" font-family="sans-serif" font-size="14" font-weight="600" fill="#eceff4" text-anchor="middle">Alex</text>
+<rect x="60" y="146" width="140" height="30" rx="8" fill="#3b4252" stroke="#5e6b85"/>
+<g fill="#d8dee9"><circle cx="78" cy="161" r="3"/><circle cx="90" cy="161" r="3"/><circle cx="102" cy="161" r="3"/><circle cx="114" cy="161" r="3"/><circle cx="126" cy="161" r="3"/></g>
+<circle cx="222" cy="161" r="13" fill="#3b4252" stroke="#00c9b7" stroke-width="2.5"/>
+<g transform="translate(222 161)" fill="#eceff4"><circle r="4.2"/><g stroke="#eceff4" stroke-width="2.4" stroke-linecap="round"><path d="M0 -7.5 v2.5 M0 5 v2.5 M-7.5 0 h2.5 M5 0 h2.5 M-5.3 -5.3 l1.8 1.8 M3.5 3.5 l1.8 1.8 M-5.3 5.3 l1.8 -1.8 M3.5 -3.5 l1.8 -1.8"/></g><circle r="2" fill="#3b4252"/></g>
+<rect x="244" y="112" width="236" height="104" rx="9" fill="#eceff4"/>
+<text x="258" y="136" font-family="sans-serif" font-size="11" fill="#4c566a">Session</text>
+<rect id="selectedRow" x="252" y="146" width="220" height="28" rx="6" fill="#00c9b7" fill-opacity="0.18" stroke="#00c9b7" stroke-width="1.5"/>
+<path d="M262 160 l4 4 l8 -9" fill="none" stroke="#00a698" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>
+<text id="selectedLabel" x="282" y="164.5" font-family="sans-serif" font-size="13" font-weight="600" fill="#2e3440">Desktop on X11 (Xorg)</text>
+<text x="282" y="200" font-family="sans-serif" font-size="13" fill="#4c566a">Desktop on Wayland</text>
 </svg>)svg";
 
 // A terminal listing the two X server extensions the capture uses.
@@ -72,6 +74,12 @@ const char *svgFor(const QString &name)
 
 } // namespace
 
+QByteArray TutorialPictures::svg(const QString &name)
+{
+    const char *text = svgFor(name);
+    return text ? QByteArray(text) : QByteArray();
+}
+
 QSizeF TutorialPictures::naturalSize(const QString &name)
 {
     return svgFor(name) ? QSizeF(504, 252) : QSizeF();
@@ -79,10 +87,10 @@ QSizeF TutorialPictures::naturalSize(const QString &name)
 
 QImage TutorialPictures::render(const QString &name, const QSizeF &size, qreal devicePixelRatio)
 {
-    const char *svg = svgFor(name);
-    if (!svg || size.isEmpty())
+    const QByteArray text = svg(name);
+    if (text.isEmpty() || size.isEmpty())
         return {};
-    QSvgRenderer renderer {QByteArray(svg)};
+    QSvgRenderer renderer {text};
     QSizeF fitted = naturalSize(name).scaled(size, Qt::KeepAspectRatio);
     QImage image((fitted * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -14,6 +15,8 @@ struct TutorialPictures
     static constexpr const char *kExtensions = "tutorial-screen-recording-info-2";
     static constexpr const char *kStatus = "tutorial-screen-recording-info-3";
 
+    // The picture's SVG text; empty for an unknown name.
+    static QByteArray svg(const QString &name);
     // The picture's size in points; empty for an unknown name.
     static QSizeF naturalSize(const QString &name);
     // Rendered to fit `size` (aspect kept) at `devicePixelRatio`; null for an unknown name.

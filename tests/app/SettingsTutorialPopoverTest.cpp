@@ -4,7 +4,9 @@
 #include "app/src/SegmentedControl.h"
 #include "app/src/TutorialPictures.h"
 
+#include <QPainter>
 #include <QPushButton>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,40 @@ TEST(SettingsTutorialPopover, OurPicturesRender)
         EXPECT_EQ(image.size(), QSize(252, 126));
     }
     EXPECT_TRUE(TutorialPictures::render(QStringLiteral("unknown"), QSizeF(10, 10)).isNull());
+}
+
+// The session picture's chosen entry is set in whatever sans-serif font the machine resolves; its
+// ink has to stay inside its highlighted row, clear of the row's end, or it runs off the menu.
+TEST(SettingsTutorialPopover, SessionPictureLabelInksInsideItsRow)
+{
+    QSvgRenderer picture(TutorialPictures::svg(QString::fromLatin1(TutorialPictures::kSession)));
+    ASSERT_TRUE(picture.elementExists(QStringLiteral("selectedRow")));
+    ASSERT_TRUE(picture.elementExists(QStringLiteral("selectedLabel")));
+    const QRectF row = picture.boundsOnElement(QStringLiteral("selectedRow"));
+
+    // The label alone, where it sits in the picture, at four times its size.
+    constexpr int scale = 4;
+    QImage label((picture.viewBoxF().size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    label.fill(Qt::transparent);
+    {
+        QPainter painter(&label);
+        painter.scale(scale, scale);
+        picture.render(&painter, QStringLiteral("selectedLabel"),
+            picture.boundsOnElement(QStringLiteral("selectedLabel")));
+    }
+    QRect inked;
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x)
+            if (qAlpha(label.pixel(x, y)) > 0)
+                inked |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(inked.isNull()) << "the label drew nothing";
+    const QRectF ink(QPointF(inked.topLeft()) / scale, QSizeF(inked.size()) / scale);
+
+    constexpr qreal spare = 8;
+    EXPECT_TRUE(row.adjusted(spare, 2, -spare, -2).contains(ink))
+        << "ink " << ink.left() << ".." << ink.right() << " x " << ink.top() << ".." << ink.bottom()
+        << ", row " << row.left() << ".." << row.right() << " x " << row.top() << ".."
+        << row.bottom();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,19 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
+}
+
+// Installs the build into `prefix`. The install writes scratch files into the build folder, so
+// only tests of this one executable, which run one after another, install.
+void installInto(const QString &prefix)
+{
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(LUMARO_CMAKE_COMMAND),
+        {QStringLiteral("--install"), QString::fromUtf8(platform::buildinfo::kBinaryDir),
+            QStringLiteral("--prefix"), prefix});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
 }
 
 } // namespace
@@ -113,13 +127,7 @@ TEST(LauncherInstall, BothProgramsLandInOneFolderAndTheLauncherStartsTheProgram)
 {
     QTemporaryDir root;
     const QString prefix = root.path() + QStringLiteral("/my apps/100% \"sure\" $HOME");
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(LUMARO_CMAKE_COMMAND),
-        {QStringLiteral("--install"), QString::fromUtf8(platform::buildinfo::kBinaryDir),
-            QStringLiteral("--prefix"), prefix});
-    ASSERT_TRUE(install.waitForFinished(120000));
-    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    ASSERT_NO_FATAL_FAILURE(installInto(prefix));
 
     const QString bin = prefix + QStringLiteral("/" LUMARO_INSTALL_BINDIR);
     EXPECT_TRUE(QFileInfo(bin + QStringLiteral("/lumaro")).isExecutable());
@@ -176,4 +184,40 @@ TEST(LauncherInstall, BothProgramsLandInOneFolderAndTheLauncherStartsTheProgram)
         return QFile::exists(program + QStringLiteral(".started"));
     })) << "the launcher did not start "
         << qPrintable(program);
+}
+
+// A tray host recolours a symbolic icon through its fills, to suit its panel; a stroke keeps its
+// own colour (or is not drawn at all), so every outline of the installed icons is a filled shape.
+TEST(LauncherInstall, SymbolicIconsDrawWithFillsOnly)
+{
+    QTemporaryDir prefix;
+    ASSERT_NO_FATAL_FAILURE(installInto(prefix.path()));
+    const QDir apps(prefix.path() + QStringLiteral("/" LUMARO_INSTALL_DATADIR)
+        + QStringLiteral("/icons/hicolor/symbolic/apps"));
+    const QStringList icons
+        = apps.entryList({QStringLiteral("*-symbolic.svg")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(icons.isEmpty()) << qPrintable(apps.path());
+    for (const QString &icon : icons) {
+        QFile file(apps.filePath(icon));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(icon);
+        QXmlStreamReader svg(&file);
+        int shapes = 0;
+        while (!svg.atEnd()) {
+            if (svg.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (svg.name() != QLatin1String("svg"))
+                ++shapes;
+            for (const QXmlStreamAttribute &attribute : svg.attributes()) {
+                const bool stroked = attribute.name().startsWith(QLatin1String("stroke"))
+                    || (attribute.name() == QLatin1String("style")
+                        && attribute.value().contains(QLatin1String("stroke")));
+                EXPECT_FALSE(stroked)
+                    << qPrintable(icon) << ": <" << qPrintable(svg.name().toString()) << " "
+                    << qPrintable(attribute.name().toString()) << "=\""
+                    << qPrintable(attribute.value().toString()) << "\">";
+            }
+        }
+        EXPECT_FALSE(svg.hasError()) << qPrintable(icon) << ": " << qPrintable(svg.errorString());
+        EXPECT_GT(shapes, 0) << qPrintable(icon);
+    }
 }
