@@ -15,7 +15,7 @@ const char kSessionSvg[]
 <defs><linearGradient id="bg" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#2b3a55"/><stop offset="1" stop-color="#1b2333"/></linearGradient></defs>
 <rect width="504" height="252" rx="10" fill="url(#bg)"/>
 <circle cx="130" cy="78" r="30" fill="#d8dee9"/><circle cx="130" cy="70" r="11" fill="#4c566a"/><path d="M108 98 a22 16 0 0 1 44 0 z" fill="#4c566a"/>
-<text x="130" y="132" font-family="sans-serif" font-size="14" font-weight="600" fill="#eceff4" text-anchor="middle">Alex</text>
+<text x="130" y="132" font-family="sans-serif" font-size="14" font-weight="bold" fill="#eceff4" text-anchor="middle">Alex</text>
 <rect x="60" y="146" width="140" height="30" rx="8" fill="#3b4252" stroke="#5e6b85"/>
 <g fill="#d8dee9"><circle cx="78" cy="161" r="3"/><circle cx="90" cy="161" r="3"/><circle cx="102" cy="161" r="3"/><circle cx="114" cy="161" r="3"/><circle cx="126" cy="161" r="3"/></g>
 <circle cx="222" cy="161" r="13" fill="#3b4252" stroke="#00c9b7" stroke-width="2.5"/>
@@ -24,7 +24,7 @@ const char kSessionSvg[]
 <text x="258" y="136" font-family="sans-serif" font-size="11" fill="#4c566a">Session</text>
 <rect id="selectedRow" x="252" y="146" width="220" height="28" rx="6" fill="#00c9b7" fill-opacity="0.18" stroke="#00c9b7" stroke-width="1.5"/>
 <path d="M262 160 l4 4 l8 -9" fill="none" stroke="#00a698" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>
-<text id="selectedLabel" x="282" y="164.5" font-family="sans-serif" font-size="13" font-weight="600" fill="#2e3440">Desktop on X11 (Xorg)</text>
+<text id="selectedLabel" x="282" y="164.5" font-family="sans-serif" font-size="13" font-weight="bold" fill="#2e3440">Desktop on X11 (Xorg)</text>
 <text x="282" y="200" font-family="sans-serif" font-size="13" fill="#4c566a">Desktop on Wayland</text>
 </svg>)svg";
 
@@ -51,7 +51,7 @@ const char kExtensionsSvg[]
 const char kStatusSvg[]
     = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="504" height="252" viewBox="0 0 504 252">
 <rect x="0.5" y="0.5" width="503" height="251" rx="10" fill="#f6f7f9" stroke="#d5d8de"/>
-<text x="150" y="74" font-family="sans-serif" font-size="14" font-weight="600" fill="#1d1f23" text-anchor="end">Screen capture</text>
+<text x="150" y="74" font-family="sans-serif" font-size="14" font-weight="bold" fill="#1d1f23" text-anchor="end">Screen capture</text>
 <g transform="translate(178 69)"><path d="M0 -11 l3.3 2.4 4.1 -0.2 1.3 3.9 3.3 2.4 -1.3 3.9 1.3 3.9 -3.3 2.4 -1.3 3.9 -4.1 -0.2 -3.3 2.4 -3.3 -2.4 -4.1 0.2 -1.3 -3.9 -3.3 -2.4 1.3 -3.9 -1.3 -3.9 3.3 -2.4 1.3 -3.9 4.1 0.2 z" fill="#2fb36b"/><path d="M-4.5 0 l3 3.2 l6 -6.4" fill="none" stroke="#fff" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/></g>
 <text x="196" y="74" font-family="sans-serif" font-size="14" fill="#1d1f23">Screen capture is available</text>
 <rect x="170" y="92" width="300" height="9" rx="4.5" fill="#c9ced6"/><rect x="170" y="109" width="260" height="9" rx="4.5" fill="#c9ced6"/><rect x="170" y="126" width="200" height="9" rx="4.5" fill="#c9ced6"/>
