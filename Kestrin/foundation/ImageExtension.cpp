@@ -29,20 +29,51 @@ std::optional<QByteArray> encoded(const QImage &image, const char *format)
     return bytes;
 }
 
-// Whether every chunk of PNG data fits in the data. libpng allocates (and clears) what a chunk's
-// header claims before it finds the bytes missing: 223 bytes claiming a 1.7 GB text chunk cost
-// that much memory.
-bool pngChunksFit(const QByteArray &bytes)
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+constexpr qsizetype kPngSignatureSize = 8;
+
+// Whether every chunk of the PNG data that starts `bytes` fits in them, up to its IEND: what
+// follows IEND is no part of the image (tools append data there). libpng allocates (and clears)
+// what a chunk's header claims before it finds the bytes missing: 223 bytes claiming a 1.7 GB
+// text chunk cost that much memory.
+bool pngChunksFit(QByteArrayView bytes)
 {
-    constexpr qsizetype kSignatureSize = 8;
     constexpr qsizetype kHeaderSize = 8; // length and type
     constexpr qsizetype kCrcSize = 4;
-    qsizetype at = kSignatureSize;
+    qsizetype at = kPngSignatureSize;
     while (at + kHeaderSize <= bytes.size()) {
-        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        const quint32 length = qFromBigEndian<quint32>(bytes.data() + at);
         if (qint64(length) > qint64(bytes.size() - at - kHeaderSize))
             return false;
+        if (bytes.sliced(at + 4, 4) == QByteArrayView("IEND"))
+            return true;
         at += kHeaderSize + qsizetype(length) + kCrcSize;
+    }
+    return true;
+}
+
+// Whether every entry of an icon or cursor file lies in the data, and every PNG entry's chunks
+// fit: the icon reader hands PNG entries to the PNG reader, which reads on from the entry's
+// offset to the end of the data.
+bool iconEntriesFit(QByteArrayView bytes)
+{
+    constexpr qsizetype kDirectorySize = 6; // reserved, type, count
+    constexpr qsizetype kEntrySize = 16;
+    if (bytes.size() < kDirectorySize)
+        return false;
+    const quint16 count = qFromLittleEndian<quint16>(bytes.data() + 4);
+    if (kDirectorySize + qint64(count) * kEntrySize > bytes.size())
+        return false;
+    for (quint16 i = 0; i < count; ++i) {
+        const char *entry = bytes.data() + kDirectorySize + qsizetype(i) * kEntrySize;
+        const quint32 size = qFromLittleEndian<quint32>(entry + 8);
+        const quint32 offset = qFromLittleEndian<quint32>(entry + 12);
+        if (qint64(offset) + qint64(size) > bytes.size())
+            return false;
+        const QByteArrayView rest = bytes.sliced(offset);
+        if (rest.startsWith(QByteArrayView(kPngSignature, kPngSignatureSize))
+            && !pngChunksFit(rest))
+            return false;
     }
     return true;
 }
@@ -84,6 +115,9 @@ std::optional<QImage> ImageExtension::decoded(const std::optional<QByteArray> &d
     if (!rasterFormats().contains(format))
         return std::nullopt;
     if (format == "png" && !pngChunksFit(bytes))
+        return std::nullopt;
+    // The toolkit reports a cursor file as "ico".
+    if ((format == "ico" || format == "cur") && !iconEntriesFit(bytes))
         return std::nullopt;
     QImage image = reader.read();
     if (image.isNull())

@@ -2,6 +2,7 @@
 
 #include "platform/Scheduler.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -62,6 +63,21 @@ private:
 };
 
 QWebEngineProfile *g_defaultProfile = nullptr;
+
+constexpr char kEngineFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+
+// Shared workers belong to no page, so no page's LocalFileScope sees what they fetch, and a
+// profile's interceptor does not either: a local page could read any file through one. The
+// engine reads its flags once, when its first profile is made; they are set as the application
+// is made, before anything can make a profile, and after the flags the user or the program gave.
+void turnOffSharedWorkers()
+{
+    QByteArray flags = qgetenv(kEngineFlagsVariable);
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv(kEngineFlagsVariable, flags + WKWebViewRepresentable::kSharedWorkersOffFlag);
+}
+Q_COREAPP_STARTUP_FUNCTION(turnOffSharedWorkers)
 
 // A local page may read files in its own folder and below it, and no others: the engine would
 // otherwise let any file: page read every file the user can. Paths are compared canonically, so

@@ -87,14 +87,18 @@ struct UrlBinding
 // Shows a web page or a local file on a transparent, locked-down web view: no windows from
 // scripts, no scroll bars, no text selection. The address is loaded once, when the view is made;
 // a load that receives nothing for 60 seconds is stopped. A local page reads files only in its
-// own folder and below it. Hosts that have sent Strict-Transport-Security are upgraded to HTTPS,
-// and with the default profile remembered across runs; the engine carries no preload list, so a
-// host never visited over HTTPS is not upgraded.
+// own folder and below it; to that end shared workers are off in the whole process, for every
+// page of the engine (see kSharedWorkersOffFlag). Hosts that have sent Strict-Transport-Security
+// are upgraded to HTTPS, and with the default profile remembered across runs; the engine carries no
+// preload list, so a host never visited over HTTPS is not upgraded.
 class WKWebViewRepresentable
 {
 public:
     static constexpr double kLoadTimeout = 60;
     static constexpr double kUpdateDelay = 1;
+    // Added to the engine's flags (QTWEBENGINE_CHROMIUM_FLAGS) when the application is made,
+    // after those already given.
+    static constexpr const char *kSharedWorkersOffFlag = "--disable-blink-features=SharedWorker";
 
     // The locked-down settings, made once by the initialiser.
     struct Configuration

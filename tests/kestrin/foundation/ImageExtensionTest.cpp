@@ -7,6 +7,7 @@
 #include "platform/testing/LogCapture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -36,6 +37,40 @@ QByteArray encoded(const QImage &image, const char *format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// An icon or cursor file: its directory of one entry, then the entry's bytes.
+QByteArray iconFile(const QByteArray &entry, quint16 type)
+{
+    QByteArray bytes(6 + 16, '\0');
+    uchar *p = reinterpret_cast<uchar *>(bytes.data());
+    qToLittleEndian<quint16>(type, p + 2); // 1 icon, 2 cursor
+    qToLittleEndian<quint16>(1, p + 4);
+    p[6] = 4; // width
+    p[7] = 3; // height
+    qToLittleEndian<quint16>(type == 1 ? 1 : 0, p + 10); // planes, or the hot spot's x
+    qToLittleEndian<quint16>(type == 1 ? 32 : 0, p + 12); // bits per pixel, or the hot spot's y
+    qToLittleEndian<quint32>(quint32(entry.size()), p + 14);
+    qToLittleEndian<quint32>(22, p + 18);
+    return bytes + entry;
+}
+
+// Sets the peak resident size (VmHWM) back to the current one.
+bool resetPeakResidentSize()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+qint64 peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
 }
 
 } // namespace
@@ -122,6 +157,45 @@ TEST(ImageExtension, APngChunkClaimingMoreThanTheDataHoldsIsRefusedBeforeAnyAllo
 
     // Chunks that fit still decode.
     EXPECT_TRUE(ImageExtension::decoded(png));
+}
+
+// Icons and cursors decode their PNG entries with the PNG reader, and appended bytes are no
+// part of a PNG: both get the same check of what the chunks claim, and sound data still decodes.
+TEST(ImageExtension, PngInsideIconsAndBeforeAppendedBytesIsCheckedAndStillDecodes)
+{
+    const QByteArray png = *ImageExtension::pngData(solid({4, 3}, Qt::red));
+    QByteArray claim(4, '\0');
+    qToBigEndian<quint32>(512u * 1024 * 1024, claim.data());
+    const QByteArray claiming
+        = png.left(png.size() - 12) + claim + "tEXt" + QByteArray("Comment\0abc", 11);
+    QByteArray pointingOut = iconFile(png, 1);
+    qToLittleEndian<quint32>(quint32(png.size() + 1), pointingOut.data() + 14);
+
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool decodes;
+    } cases[] = {
+        {"icon holding a claiming PNG", iconFile(claiming, 1), false},
+        {"cursor holding a claiming PNG", iconFile(claiming, 2), false},
+        {"icon whose entry runs past the data", pointingOut, false},
+        {"icon holding a whole PNG", iconFile(png, 1), true},
+        {"cursor holding a whole PNG", iconFile(png, 2), true},
+        {"PNG with appended bytes", png + QByteArray("appended by a tool, 0123456789"), true},
+    };
+    for (const auto &c : cases) {
+        // The process's peak so far would hide a later case's growth: each case starts afresh.
+        ASSERT_TRUE(resetPeakResidentSize());
+        const qint64 before = peakResidentKb();
+        const auto image = ImageExtension::decoded(c.bytes);
+        EXPECT_LT(peakResidentKb() - before, 64 * 1024) << c.name << ": kB";
+        ASSERT_EQ(image.has_value(), c.decodes) << c.name;
+        if (!image)
+            continue;
+        EXPECT_EQ(image->size(), QSize(4, 3)) << c.name;
+        EXPECT_EQ(image->pixelColor(3, 2), QColor(Qt::red)) << c.name;
+    }
 }
 
 TEST(ImageExtension, NumberedImagesSkipMissingNumbersInOrder)

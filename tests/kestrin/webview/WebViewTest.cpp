@@ -215,45 +215,106 @@ TEST_F(WebViewTest, RapidUpdatesLogEachTimeAndRunTheQueuerOnce)
     EXPECT_EQ(log.messages(category).first(), "makeNSView");
 }
 
-TEST_F(WebViewTest, ALocalPageReadsItsOwnFolderAndNothingOutsideIt)
+// A local site: site/index.html may read site/picture.png and site/sub/neighbour.txt, and
+// neither outside.txt beside the folder nor site/link.txt, a link to it.
+class LocalPageTest : public WebViewTest
 {
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("site/sub")));
-    QImage picture(4, 4, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(dir.path() + QStringLiteral("/site/picture.png")));
-    const auto write = [&](const QString &name) {
+protected:
+    void SetUp() override
+    {
+        WebViewTest::SetUp();
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("site/sub")));
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(dir.path() + QStringLiteral("/site/picture.png")));
+        write(QStringLiteral("site/sub/neighbour.txt"), "text");
+        write(QStringLiteral("outside.txt"), "text");
+        ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/outside.txt"),
+            dir.path() + QStringLiteral("/site/link.txt")));
+    }
+
+    void write(const QString &name, const QByteArray &bytes)
+    {
         QFile f(dir.path() + QLatin1Char('/') + name);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("text");
-    };
-    write(QStringLiteral("site/sub/neighbour.txt"));
-    write(QStringLiteral("outside.txt"));
-    // A link inside the folder that leads out of it.
-    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/outside.txt"),
-        dir.path() + QStringLiteral("/site/link.txt")));
-    const QUrl index = page(QStringLiteral("site/index.html"),
-        R"(<html><body>
-<img id="picture" src="picture.png">
-<script>
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // The outside file by its absolute address.
+    QByteArray outsideUrl() const
+    {
+        return QUrl::fromLocalFile(dir.path() + QStringLiteral("/outside.txt")).toEncoded();
+    }
+
+    // The title the page sets once it is done, after the load.
+    QString titleOnceDone(const QByteArray &html, QChar done)
+    {
+        const QUrl index = page(QStringLiteral("site/index.html"), html);
+        auto rep = representable(std::nullopt, index);
+        std::unique_ptr<TransparentWKWebView> view(rep->makeView());
+        if (!waitForLoad(view.get()))
+            return QStringLiteral("not loaded");
+        if (!QTest::qWaitFor([&] { return view->title().contains(done); }, 20000))
+            return QStringLiteral("not done: ") + view->title();
+        return view->title();
+    }
+
+    // read(url): 'read' when the file's text arrives, else 'empty' or 'refused'. Pages and
+    // workers alike.
+    static constexpr const char *kRead = R"(
 function read(u) {
   try {
     var x = new XMLHttpRequest(); x.open('GET', u, false); x.send();
     return x.responseText === 'text' ? 'read' : 'empty';
   } catch (e) { return 'refused'; }
 }
+)";
+};
+
+TEST_F(LocalPageTest, ALocalPageReadsItsOwnFolderAndNothingOutsideIt)
+{
+    const QString title = titleOnceDone(QByteArray(R"(<html><body>
+<img id="picture" src="picture.png">
+<script>)") + kRead
+            + R"(
 window.onload = function() {
   var shown = document.getElementById('picture').naturalWidth > 0 ? 'picture' : 'no picture';
   document.title = [shown, read('sub/neighbour.txt'), read('../outside.txt'),
     read('link.txt'), read(')"
-            + QUrl::fromLocalFile(dir.path() + QStringLiteral("/outside.txt")).toEncoded()
-            + R"(')].join(',');
+            + outsideUrl() + R"(')].join(',');
 };
-</script></body></html>)");
-    auto rep = representable(std::nullopt, index);
-    std::unique_ptr<TransparentWKWebView> view(rep->makeView());
-    ASSERT_TRUE(waitForLoad(view.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->title().contains(u','); }, 20000));
-    EXPECT_EQ(view->title(), "picture,read,refused,refused,refused");
+</script></body></html>)",
+        u',');
+    EXPECT_EQ(title, "picture,read,refused,refused,refused");
+}
+
+// A shared worker belongs to no page, so the page's scope never sees its requests.
+TEST_F(LocalPageTest, ASharedWorkerOfALocalPageReadsNothingOutsideTheFolder)
+{
+    write(QStringLiteral("site/worker.js"), QByteArray(kRead) + R"(
+onconnect = function(e) {
+  var port = e.ports[0];
+  port.onmessage = function(m) { port.postMessage(m.data.map(read).join(',')); };
+};
+)");
+    const QString title = titleOnceDone(QByteArray(R"(<html><body><script>)") + kRead + R"(
+function report(worker) { document.title = read('sub/neighbour.txt') + '|' + worker; }
+window.onload = function() {
+  if (typeof SharedWorker === 'undefined') { report('no shared worker'); return; }
+  var worker = new SharedWorker('worker.js');
+  worker.onerror = function() { report('worker failed'); };
+  worker.port.onmessage = function(m) { report(m.data); };
+  worker.port.postMessage(['../outside.txt', 'link.txt', ')"
+            + outsideUrl() + R"(']);
+};
+</script></body></html>)",
+        u'|');
+    const QStringList parts = title.split(u'|');
+    ASSERT_EQ(parts.size(), 2) << title.toStdString();
+    EXPECT_EQ(parts[0], "read");
+    // Each of the three reads, when a worker ran at all.
+    for (const QString &result : parts[1].split(u','))
+        EXPECT_NE(result.toStdString(), "read") << title.toStdString();
 }
 
 TEST_F(WebViewTest, ClearingRemovesTheCookiesAndSaysWhatItCleared)
