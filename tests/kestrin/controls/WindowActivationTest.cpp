@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -41,11 +42,26 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
+    // Places `widget` at `frame` with a palette that is the same in active and inactive windows,
+    // as many desktop themes have: Qt then repaints nothing by itself when the window's
+    // activation changes, and only what the control does about it shows.
+    static void place(QWidget *widget, const QRect &frame)
+    {
+        QPalette palette = widget->palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = QPalette::ColorRole(role);
+            palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
+        }
+        widget->setPalette(palette);
+        widget->setGeometry(frame);
+    }
     // The window as it was last painted (not painted afresh, as grab() would).
     static QImage onScreen(QWidget &window)
     {
-        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(
-            QImage::Format_ARGB32);
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
     }
 
     platform::UserDefaults defaults;
@@ -58,15 +74,11 @@ TEST_F(WindowActivation, ControlsInAWindowFollowItsActivation)
     QWidget window;
     ControlEnvironment::setColorScheme(&window, ColorScheme::light);
     ControlEnvironment::setControlSize(&window, ControlSize::regular);
-    // A palette that is the same in active and inactive windows, as many desktop themes have: Qt
-    // then repaints nothing by itself when the window's activation changes.
-    QPalette palette = window.palette();
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = QPalette::ColorRole(role);
-        palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
-    }
-    window.setPalette(palette);
     window.resize(400, 240);
+    // The keyboard focus sits elsewhere, as it does for all controls of a window but one: the
+    // focus leaving a button repaints it whatever its look does.
+    auto *focus = new QLineEdit(&window);
+    focus->setGeometry(250, 200, 100, 24);
 
     const struct
     {
@@ -82,9 +94,8 @@ TEST_F(WindowActivation, ControlsInAWindowFollowItsActivation)
         {"store purchase button",
             [this](QWidget *parent) {
                 auto *button = new StyledButton(QStringLiteral("Buy"), parent);
-                button->setButtonStyle(std::make_unique<StorePurchaseButtonStyle>(animator,
-                    false, std::nullopt, StorePurchaseButtonStyle::SuffixPosition::trailing,
-                    false));
+                button->setButtonStyle(std::make_unique<StorePurchaseButtonStyle>(animator, false,
+                    std::nullopt, StorePurchaseButtonStyle::SuffixPosition::trailing, false));
                 return button;
             }},
     };
@@ -93,7 +104,7 @@ TEST_F(WindowActivation, ControlsInAWindowFollowItsActivation)
     std::vector<QWidget *> made;
     for (std::size_t i = 0; i < std::size(controls); ++i) {
         made.push_back(controls[i].make(&window));
-        made.back()->setGeometry(QRect(QPoint(10, 10 + int(i) * kRow), size));
+        place(made.back(), QRect(QPoint(10, 10 + int(i) * kRow), size));
     }
     // Hover effects: a round button with the pointer over it and a knob the pointer entered.
     auto *round = new StyledButton(QStringLiteral("Glow"), &window);
@@ -101,13 +112,14 @@ TEST_F(WindowActivation, ControlsInAWindowFollowItsActivation)
     CustomRoundButtonStyle *glow = roundStyle.get();
     round->setButtonStyle(std::move(roundStyle));
     round->setGeometry(QRect(QPoint(250, 10), round->sizeHint()));
-    auto *knob = new MacCustomSliderKnob(std::nullopt, 6, std::nullopt, std::nullopt, animator,
-        &window);
+    auto *knob
+        = new MacCustomSliderKnob(std::nullopt, 6, std::nullopt, std::nullopt, animator, &window);
     knob->move(250, 100);
 
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(focus->hasFocus());
     const QPointF overRound = QRectF(round->geometry()).center();
     QMouseEvent move(QEvent::MouseMove, overRound, window.mapToGlobal(overRound), Qt::NoButton,
         Qt::NoButton, Qt::NoModifier);
@@ -125,11 +137,11 @@ TEST_F(WindowActivation, ControlsInAWindowFollowItsActivation)
         SCOPED_TRACE(state);
         for (std::size_t i = 0; i < std::size(controls); ++i) {
             std::unique_ptr<QWidget> fresh(controls[i].make(&window));
-            fresh->setGeometry(QRect(QPoint(130, 10 + int(i) * kRow), size));
+            place(fresh.get(), QRect(QPoint(130, 10 + int(i) * kRow), size));
             fresh->show();
             settle();
             const QImage screen = onScreen(window);
-            EXPECT_EQ(screen.copy(made[i]->geometry()), screen.copy(fresh->geometry()))
+            EXPECT_TRUE(screen.copy(made[i]->geometry()) == screen.copy(fresh->geometry()))
                 << controls[i].name;
         }
     };
@@ -146,7 +158,7 @@ TEST_F(WindowActivation, ControlsInAWindowFollowItsActivation)
     compareWithFresh("deactivated");
     const QImage inactive = onScreen(window);
     for (std::size_t i = 0; i < std::size(controls); ++i) // the state shows at all
-        EXPECT_NE(active.copy(made[i]->geometry()), inactive.copy(made[i]->geometry()))
+        EXPECT_FALSE(active.copy(made[i]->geometry()) == inactive.copy(made[i]->geometry()))
             << controls[i].name;
     EXPECT_EQ(glow->glowOpacity(), 0.0);
     EXPECT_EQ(knob->hoverProgress(), 0.0);
