@@ -364,7 +364,7 @@ TEST_F(X11ValueField, ArrowsStepAFieldInItsOwnPopupAndMoveThroughAMenuOverIt)
         press(kDown);
         EXPECT_TRUE(testsupport::waitUntil([&] { return calls.size() >= 2; }));
         QApplication::processEvents();
-        EXPECT_EQ(calls, (QStringList {"up", "down"}));
+        EXPECT_EQ(calls.join(u',').toStdString(), "up,down");
         EXPECT_EQ(field->textField()->cursorPosition(), 1);
 
         QMenu menu(&window);
@@ -374,7 +374,7 @@ TEST_F(X11ValueField, ArrowsStepAFieldInItsOwnPopupAndMoveThroughAMenuOverIt)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
         press(kDown);
         EXPECT_TRUE(testsupport::waitUntil([&] { return menu.activeAction() != nullptr; }));
-        EXPECT_EQ(calls, (QStringList {"up", "down"}));
+        EXPECT_EQ(calls.join(u',').toStdString(), "up,down");
         EXPECT_TRUE(field->isFocused());
         menu.close();
     }
