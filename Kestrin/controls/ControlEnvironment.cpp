@@ -52,6 +52,10 @@ bool ControlEnvironment::changes(const QEvent *event)
     switch (event->type()) {
     case QEvent::ThemeChange:
     case QEvent::ActivationChange:
+    // ActivationChange goes to the window alone; the widgets inside it hear of its activation
+    // through these.
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
     case QEvent::EnabledChange:
     case QEvent::StyleChange:
         return true;

@@ -29,15 +29,23 @@ void ArrowKeyObserver::setIsFocused(bool focused)
     emit isFocusedChanged(focused);
 }
 
+bool ArrowKeyObserver::hasKeyboard() const
+{
+    const QWidget *own = m_scope->window();
+    // An open popup takes every press, whichever window the system gives them to: the field's
+    // own popup is the field's to answer, any other (a menu over the field) is not.
+    if (const QWidget *popup = QApplication::activePopupWidget())
+        return popup == own;
+    return QGuiApplication::focusWindow() == own->windowHandle();
+}
+
 bool ArrowKeyObserver::handle(const platform::KeyDownEvent &event)
 {
     if (!m_isFocused)
         return false;
     if (event.keyCode != kUpArrow && event.keyCode != kDownArrow)
         return false;
-    if (m_scope
-        && (QApplication::activePopupWidget()
-            || QGuiApplication::focusWindow() != m_scope->window()->windowHandle()))
+    if (m_scope && !hasKeyboard())
         return false;
     const bool shift = (event.modifierFlags & kShiftFlag) != 0;
     const Action &action

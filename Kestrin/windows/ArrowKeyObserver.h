@@ -30,8 +30,9 @@ public:
     bool isFocused() const { return m_isFocused; }
     void setIsFocused(bool focused);
     // The monitor sees presses in every window of ours. With a scope, presses are taken only
-    // while the scope's window has the keyboard and no popup (a context menu) is open, so arrows
-    // meant for another window or for the menu reach it.
+    // while the scope's window has the keyboard: it is the focus window and no popup (a context
+    // menu) is open, or it is itself the open popup. Arrows meant for another window or for a
+    // menu reach it.
     void setScope(QWidget *scope) { m_scope = scope; }
 
     // True when the press was consumed.
@@ -41,6 +42,8 @@ signals:
     void isFocusedChanged(bool isFocused);
 
 private:
+    bool hasKeyboard() const;
+
     QPointer<platform::LocalKeyMonitor> m_monitor;
     platform::LocalKeyMonitor::MonitorId m_monitorId = 0;
     bool m_isFocused = false;

@@ -1,8 +1,10 @@
 // The value field: its row, its colours by focus, activity and contrast, the focus ring's
-// animation, arrow-key stepping and the trailing buttons.
+// animation, arrow-key stepping (also with real presses on a real server) and the trailing
+// buttons.
 #include "Kestrin/windows/ValueField.h"
 #include "platform/desktop/LocalKeyMonitor.h"
 #include "platform/testing/VirtualTime.h"
+#include "tests/support/XTestInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -318,6 +320,64 @@ TEST_F(ValueFieldTest, ButtonsRunTheirActionsWithoutTakingFocus)
     QTest::mouseClick(field->prefixLabel(), Qt::LeftButton);
     EXPECT_TRUE(field->isFocused());
     EXPECT_TRUE(field->arrowKeyObserver().isFocused());
+}
+
+// Real presses on the test server: a field in a popup of its own (a panel that drops down) has
+// the keyboard while its popup is the open one, so its arrows step it; a menu opened over a
+// field, in a popup or in a plain window, takes the arrows instead.
+class X11ValueField : public ValueFieldTest
+{
+protected:
+    // X key codes of the arrows on an evdev keymap.
+    static constexpr std::uint8_t kUp = 111, kDown = 116;
+    testsupport::XTestInput input;
+
+    void press(std::uint8_t key)
+    {
+        input.tap(key);
+        input.sync();
+    }
+};
+
+TEST_F(X11ValueField, ArrowsStepAFieldInItsOwnPopupAndMoveThroughAMenuOverIt)
+{
+    ASSERT_TRUE(input.isConnected());
+    for (const Qt::WindowType type : {Qt::Popup, Qt::Window}) {
+        SCOPED_TRACE(type == Qt::Popup ? "field in a popup" : "field in a window");
+        QWidget window(nullptr, type);
+        auto *field = new ValueField(parameters(), monitor, animator, &window);
+        (new QVBoxLayout(&window))->addWidget(field);
+        window.move(200, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (type == Qt::Window) {
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        }
+        field->textField()->setFocus();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return field->isFocused(); }));
+        field->textField()->setCursorPosition(1);
+        calls.clear();
+
+        press(kUp);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return calls.size() >= 1; }));
+        press(kDown);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return calls.size() >= 2; }));
+        QApplication::processEvents();
+        EXPECT_EQ(calls.join(u',').toStdString(), "up,down");
+        EXPECT_EQ(field->textField()->cursorPosition(), 1);
+
+        QMenu menu(&window);
+        menu.addAction(QStringLiteral("Copy"));
+        menu.addAction(QStringLiteral("Paste"));
+        menu.popup(window.mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        press(kDown);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return menu.activeAction() != nullptr; }));
+        EXPECT_EQ(calls.join(u',').toStdString(), "up,down");
+        EXPECT_TRUE(field->isFocused());
+        menu.close();
+    }
 }
 
 } // namespace
