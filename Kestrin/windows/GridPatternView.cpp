@@ -123,6 +123,23 @@ QRectF GridPatternView::drawnRect(const QSizeF &size, double overshoot)
         drawn.width(), drawn.height());
 }
 
+QPointF GridPatternView::tileOffset(const QSizeF &size, double overshoot, const QSizeF &tile)
+{
+    const QSizeF drawn = drawnSize(size, overshoot);
+    // The frame starts half its length before the view's middle. Reducing that half modulo the
+    // tile first keeps the offset exact when the frame is too large for the view's coordinates
+    // to hold its edge.
+    const auto along = [](double length, double drawnLength, double tileLength) {
+        if (!(tileLength > 0))
+            return 0.0;
+        const double offset
+            = std::fmod(std::fmod(drawnLength / 2, tileLength) - length / 2, tileLength);
+        return offset < 0 ? offset + tileLength : offset;
+    };
+    return QPointF(along(size.width(), drawn.width(), tile.width()),
+        along(size.height(), drawn.height(), tile.height()));
+}
+
 void GridPatternView::animationValueChanged()
 {
     const bool shown = m_animationValue.get && m_animationValue.get();
@@ -187,7 +204,6 @@ void GridPatternView::paintPattern(QPainter &painter, const QRectF &bounds) cons
     if (bounds.isEmpty())
         return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QRectF frame = drawnRect(bounds.size(), m_overshoot).translated(bounds.topLeft());
     painter.save();
     painter.setClipRect(bounds, Qt::IntersectClip);
     for (int i = 0; i < kLayerCount; ++i) {
@@ -197,15 +213,22 @@ void GridPatternView::paintPattern(QPainter &painter, const QRectF &bounds) cons
         const Tiles &t = tiles(i, dpr);
         if (t.sharp.isNull())
             continue;
+        // The frame always covers the view; only its tiles over the view are drawn, from the tile
+        // corner nearest the view's top-left, since a huge overshoot's frame is beyond what the
+        // painter can address.
+        const QPointF offset
+            = tileOffset(bounds.size(), m_overshoot, t.sharp.deviceIndependentSize());
+        const QRectF tiled(
+            bounds.topLeft() - offset, bounds.size() + QSizeF(offset.x(), offset.y()));
         // Blur is a cross-fade between the sharp tile and its copy blurred by kHiddenBlur.
         const double softness = std::clamp(layerBlur(i) / kHiddenBlur, 0.0, 1.0);
         if (softness < 1) {
             painter.setOpacity(opacity * (1 - softness));
-            painter.drawTiledPixmap(frame, t.sharp);
+            painter.drawTiledPixmap(tiled, t.sharp);
         }
         if (softness > 0) {
             painter.setOpacity(opacity * softness);
-            painter.drawTiledPixmap(frame, t.blurred);
+            painter.drawTiledPixmap(tiled, t.blurred);
         }
     }
     painter.restore();

@@ -42,6 +42,9 @@ public:
     static QSizeF drawnSize(const QSizeF &size, double overshoot);
     // Where the pattern is drawn inside a view of `size`.
     static QRectF drawnRect(const QSizeF &size, double overshoot);
+    // How far into a `tile` the pattern is at the view's top-left corner, the frame's corners
+    // lying on tile corners; exact however large the frame is.
+    static QPointF tileOffset(const QSizeF &size, double overshoot, const QSizeF &tile);
 
     GridResolution gridResolution() const { return m_resolution; }
     // Reads the binding again and moves every layer to match, each with its own animation.

@@ -84,8 +84,58 @@ TEST(FollowEffect, FractionsAreOfTheLengthAlongCurves)
             // The trimmed piece is a thousandth long: its middle is half of that further on.
             const QPointF expected = pointAlongLength(path, pct + 0.0005);
             const QTransform t = FollowEffect {pct, path, size, false}.effectValue();
-            EXPECT_NEAR(t.dx() + 5, expected.x(), 0.3);
-            EXPECT_NEAR(t.dy() + 3, expected.y(), 0.3);
+            EXPECT_NEAR(t.dx() + 5, expected.x(), 0.05);
+            EXPECT_NEAR(t.dy() + 3, expected.y(), 0.05);
+        }
+    }
+}
+
+TEST(FollowEffect, HugeAndDegeneratePathsGiveFinitePositions)
+{
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(0, 0, 200, 100));
+    QPainterPath loop;
+    loop.moveTo(0, 0);
+    loop.cubicTo(QPointF(300, 200), QPointF(-100, 200), QPointF(200, 0));
+    // QPainterPath refuses coordinates from 1e128 up, and a curve whose points all coincide, as
+    // it is drawn; mapping a path keeps them.
+    const auto scaled
+        = [](const QPainterPath &path, double s) { return QTransform::fromScale(s, s).map(path); };
+    const QSizeF none(0, 0);
+    struct Case
+    {
+        const char *what;
+        QPainterPath path;
+        double scale; // the path is `small` scaled by this; 0: it has no length
+        QPainterPath small;
+    };
+    const Case cases[] = {
+        {"ellipse at 1e10", scaled(ellipse, 1e8), 1e8, ellipse},
+        {"loop at 1e10", scaled(loop, 1e8), 1e8, loop},
+        {"ellipse at 1e200", scaled(ellipse, 1e198), 1e198, ellipse},
+        {"loop at 1e200", scaled(loop, 1e198), 1e198, loop},
+        {"curve of no length", QTransform(0, 0, 0, 0, 5, 7).map(loop), 0, {}},
+    };
+    for (const Case &c : cases) {
+        for (const double pct : {0.0, 0.3, 0.55, 0.999, 1.0, -0.2}) {
+            SCOPED_TRACE(testing::Message() << c.what << " at " << pct);
+            const QTransform t = FollowEffect {pct, c.path, QSizeF(10, 10), true}.effectValue();
+            for (const double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
+                ASSERT_TRUE(std::isfinite(v));
+            const QPointF p = FollowEffect::position(c.path, pct, none);
+            if (c.scale == 0) {
+                EXPECT_EQ(p, QPointF(5, 7));
+                EXPECT_EQ(FollowEffect::angle(c.path, pct, none), 0);
+                continue;
+            }
+            // A huge path answers as its small self would, scaled.
+            const QPointF expected = FollowEffect::position(c.small, pct, none);
+            EXPECT_NEAR(p.x() / c.scale, expected.x(), 0.05);
+            EXPECT_NEAR(p.y() / c.scale, expected.y(), 0.05);
+            const double a = FollowEffect::angle(c.path, pct, none);
+            const double b = FollowEffect::angle(c.small, pct, none);
+            EXPECT_NEAR(std::cos(a), std::cos(b), 1e-3);
+            EXPECT_NEAR(std::sin(a), std::sin(b), 1e-3);
         }
     }
 }

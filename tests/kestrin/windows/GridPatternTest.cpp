@@ -124,6 +124,30 @@ TEST(GridPatternView, DrawsAtTheSmallestEvenMultiplesOfTheOvershootCentred)
     EXPECT_EQ(GridPatternView::drawnSize({0, 0}, 16), QSizeF(0, 0));
 }
 
+TEST(GridPatternView, TilesStartWhereTheFrameStartsHoweverLargeTheFrame)
+{
+    const QSizeF tile(128, 128);
+    const struct
+    {
+        double overshoot;
+        QPointF offset;
+    } cases[] {
+        {16, {14, 9.5}}, // the frame's corner at (−14, −9.5)
+        {64, {14, 41.5}}, // a frame of 128 × 128 at (−14, −41.5)
+        // Frames of 2e12 and 2e200 whose half-lengths are multiples of the tile: a tile corner
+        // on the view's middle, which the frame's own edge, rounded, would lose.
+        {1e12, {78, 105.5}},
+        {1e200, {78, 105.5}},
+        // No frame beyond the view: the tiles start at its corner.
+        {std::numeric_limits<double>::infinity(), {0, 0}},
+        {1e308, {0, 0}},
+        {0, {0, 0}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GridPatternView::tileOffset({100, 45}, c.overshoot, tile), c.offset)
+            << c.overshoot;
+}
+
 TEST(GridPatternView, LayersUseTheirResolutionsPatterns)
 {
     using P = kestrin::Image::Pattern;
@@ -183,6 +207,37 @@ TEST_F(GridPatternViewTest, HiddenLayersAreInvisibleBlurredAndPaintNothing)
     // The primary lines sit on the drawn frame's tile edges: x = −14 + 128k, so none shows at
     // 100 wide, but the view's centre lies on a line of every other level.
     EXPECT_GT(qAlpha(drawn.pixel(50, 10)), 0);
+}
+
+TEST_F(GridPatternViewTest, PaintsTheWholeViewAtAnyFiniteOvershoot)
+{
+    const auto paint = [this](double overshoot) {
+        auto view = std::make_unique<GridPatternView>(GridResolution::x16, overshoot, Qt::black,
+            Qt::black, Qt::black, Qt::black, kestrin::BoolBinding {[] { return true; }, {}},
+            std::nullopt, std::nullopt, std::nullopt, std::nullopt, animator);
+        view->resize(100, 45);
+        return view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    // Overshoot 128 puts a tile corner on the view's middle, as these frames do.
+    const QImage expected = paint(128);
+    for (const double overshoot : {1e12, 1e200}) {
+        SCOPED_TRACE(overshoot);
+        const QImage image = paint(overshoot);
+        // Lines of one level or another run every 16 points: each 16-point block shows some.
+        QStringList blank;
+        for (int by = 0; by + 16 <= image.height(); by += 16) {
+            for (int bx = 0; bx + 16 <= image.width(); bx += 16) {
+                bool ink = false;
+                for (int y = by; y < by + 16; ++y)
+                    for (int x = bx; x < bx + 16; ++x)
+                        ink = ink || qAlpha(image.pixel(x, y)) > 0;
+                if (!ink)
+                    blank << QStringLiteral("(%1, %2)").arg(bx).arg(by);
+            }
+        }
+        EXPECT_TRUE(blank.isEmpty()) << "blank blocks at " << blank.join(' ').toStdString();
+        EXPECT_TRUE(image == expected);
+    }
 }
 
 TEST_F(GridPatternViewTest, EachLayerFollowsItsOwnAnimation)
