@@ -34,6 +34,10 @@ public:
         (void)context;
         completion(run(source));
     }
+    // How many times a player let a call time out so far; it answered as not running. A runner
+    // that counts them skips such a player afterwards, so a caller that sees the count grow while
+    // it asks can ask again at once and hear from the others.
+    virtual quint64 timeoutCount() const { return 0; }
 };
 
 // Runs script source through a runner and hands back its reply; the fixed scripts with which

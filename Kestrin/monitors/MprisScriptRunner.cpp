@@ -352,8 +352,10 @@ void MprisScriptRunner::playerPropertiesAsync(
 void MprisScriptRunner::noteFailure(
     const QString &name, const QString &owner, const QString &errorName)
 {
-    if (BusCalls::isTimeout(errorName))
-        m_unresponsive.insert(owner, name);
+    if (!BusCalls::isTimeout(errorName))
+        return;
+    m_unresponsive.insert(owner, name);
+    ++m_timeoutCount;
 }
 
 void MprisScriptRunner::handleSignal(const QDBusMessage &message)

@@ -38,6 +38,8 @@ public:
     // Never waits: the calls go out, and the reply comes from their answers.
     void runAsync(const QString &source, QObject *context, Completion completion) override;
 
+    quint64 timeoutCount() const override { return m_timeoutCount; }
+
     // The bus name the Music scripts ask now; empty when there is none.
     QString musicPlayerName() const;
 
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<DBusSignalRelay> m_signals;
     // Unique name of a connection that timed out -> the player name it was asked under.
     QHash<QString, QString> m_unresponsive;
+    quint64 m_timeoutCount = 0;
 };
 
 } // namespace kestrin

@@ -95,8 +95,11 @@ void MusicMonitorModel::startRefresh()
 {
     m_refreshing = true;
     ++m_generation;
+    m_timeoutsAtStart = m_runner.timeoutCount();
     updateAppleMusic([this](bool musicRuns) {
-        if (musicRuns) {
+        // A Music player that hung is not running, but another may be: asked again, before
+        // anything is published for Spotify or for nothing playing.
+        if (musicRuns || timedOutDuringRefresh()) {
             finishRefresh();
             return;
         }
@@ -114,10 +117,17 @@ void MusicMonitorModel::startRefresh()
 void MusicMonitorModel::finishRefresh()
 {
     m_refreshing = false;
-    if (m_refreshWaiting) {
+    // What a player that timed out was asked for came back as nothing: ask again at once, now
+    // that the runner skips it. Each round needs a new timeout, so this ends.
+    if (m_refreshWaiting || timedOutDuringRefresh()) {
         m_refreshWaiting = false;
         startRefresh();
     }
+}
+
+bool MusicMonitorModel::timedOutDuringRefresh() const
+{
+    return m_runner.timeoutCount() != m_timeoutsAtStart;
 }
 
 void MusicMonitorModel::updateAppleMusic(RunningDone done)

@@ -26,7 +26,9 @@ class DBusSignalRelay;
 // artwork. Half a second after a player reports a change (and after creation) it questions the
 // players through the player scripts, Music first and Spotify only when Music is not running.
 // The scripts answer asynchronously: one refresh is out at a time, and one that comes due
-// meanwhile starts when it ends, so the published values keep the scripts' order.
+// meanwhile starts when it ends, so the published values keep the scripts' order. A player that
+// lets a call time out counts as not running; the refresh is then made again at once, the runner
+// skipping that player, so the others' news is not lost.
 class MusicMonitorModel : public QObject
 {
     Q_OBJECT
@@ -75,6 +77,7 @@ private:
     using RunningDone = std::function<void(bool)>;
     void startRefresh();
     void finishRefresh();
+    bool timedOutDuringRefresh() const;
     void updateAppleMusic(RunningDone done);
     void updateSpotify(RunningDone done);
     void updatePlayer(bool spotify, RunningDone done);
@@ -98,6 +101,8 @@ private:
     QByteArray m_currentArtworkBytes;
     bool m_refreshing = false;
     bool m_refreshWaiting = false;
+    // The runner's timeouts when the refresh out started.
+    quint64 m_timeoutsAtStart = 0;
     // Counts refreshes; the artwork on show came from the one in m_artworkGeneration.
     quint64 m_generation = 0;
     quint64 m_artworkGeneration = 0;

@@ -22,6 +22,7 @@ QString s(const char *text)
 constexpr quint32 kBattery = 2;
 constexpr quint32 kUps = 3;
 constexpr quint32 kCharging = 1;
+constexpr quint32 kDischarging = 2;
 
 std::optional<double> real(const QVariant &v)
 {
@@ -79,8 +80,10 @@ std::optional<QVariantMap> PowerSourceInfoProvider::describeDevice(const QVarian
         d.insert(s(Info::kHardwareSerialNumber), serial);
     if (const QVariant v = p.value(QStringLiteral("IsPresent")); v.typeId() == QMetaType::Bool)
         d.insert(s(Info::kIsPresent), v.toBool());
-    if (const QVariant v = p.value(QStringLiteral("State")); v.typeId() == QMetaType::UInt)
+    if (const QVariant v = p.value(QStringLiteral("State")); v.typeId() == QMetaType::UInt) {
         d.insert(s(Info::kIsCharging), v.toUInt() == kCharging);
+        d.insert(s(kIsDischarging), v.toUInt() == kDischarging);
+    }
     if (const auto m = minutes(p.value(QStringLiteral("TimeToEmpty"))))
         d.insert(s(Info::kTimeToEmpty), *m);
     if (const auto m = minutes(p.value(QStringLiteral("TimeToFull"))))
@@ -94,6 +97,16 @@ std::optional<QVariantMap> PowerSourceInfoProvider::describeDevice(const QVarian
     if (const auto c = checkedRound(real(p.value(QStringLiteral("Percentage"))), 0, 100))
         d.insert(s(Info::kCurrentCapacity), *c);
     return d;
+}
+
+bool PowerSourceInfoProvider::isChargingOrDischarging(const QVariantMap &description)
+{
+    for (const char *key : {SinglePowerSourceInfo::kIsCharging, kIsDischarging}) {
+        const QVariant v = description.value(s(key));
+        if (v.typeId() == QMetaType::Bool && v.toBool())
+            return true;
+    }
+    return false;
 }
 
 std::optional<std::vector<QVariantMap>> PowerSourceInfoProvider::daemonDescriptions() const

@@ -26,6 +26,13 @@ public:
     static constexpr const char *kInterface = "org.freedesktop.UPower";
     static constexpr const char *kDeviceInterface = "org.freedesktop.UPower.Device";
 
+    // A description key of ours beside the power-source keys, the counterpart of "Is Charging":
+    // whether the battery reports that it discharges. Sources do not read it; the monitor does.
+    static constexpr const char *kIsDischarging = "Is Discharging";
+    // Whether a description's battery reports that it charges or discharges. A full battery, one
+    // that a charge limit holds ("Not charging") and one of unknown state are at rest.
+    static bool isChargingOrDischarging(const QVariantMap &description);
+
     // `root` is the file-system root of the fallback (empty: this machine).
     explicit PowerSourceInfoProvider(
         const QDBusConnection &bus = QDBusConnection::systemBus(), const QString &root = {});

@@ -3,6 +3,7 @@
 #include "Kestrin/monitors/BusCalls.h"
 #include "Kestrin/monitors/PowerSupplyFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <linux/netlink.h>
@@ -69,6 +70,12 @@ void PowerSourceMonitorModel::readKernelEvents()
         const ssize_t n = ::recvmsg(m_ueventSocket, &message, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && errno == ENOBUFS) {
+            // The queue overflowed and the kernel dropped events, a power supply's perhaps: read
+            // again. What is still queued follows.
+            changed = true;
+            continue;
+        }
         if (n < 0)
             break; // drained (or the socket failed: nothing more will come)
         if (n == 0) {
@@ -86,17 +93,10 @@ void PowerSourceMonitorModel::readKernelEvents()
         m_notifications.post(QString::fromLatin1(kDidChangeNotification));
 }
 
-void PowerSourceMonitorModel::scheduleReread()
+void PowerSourceMonitorModel::scheduleReread(bool moving)
 {
     if (!m_scheduler)
         return;
-    bool moving = false;
-    for (const auto &source : m_powerSources) {
-        const bool full = source.currentCapacity() && source.maxCapacity()
-            && *source.currentCapacity() >= *source.maxCapacity();
-        moving
-            = moving || source.isCharging().value_or(false) || (source.currentCapacity() && !full);
-    }
     if (moving && !m_reread) {
         m_reread = m_scheduler->every(kRereadInterval, this, [this] { updatePowerSources(); });
     } else if (!moving && m_reread) {
@@ -148,10 +148,16 @@ SinglePowerSourceInfo PowerSourceMonitorModel::firstPowerSource() const
 void PowerSourceMonitorModel::updatePowerSources()
 {
     // Published on every refresh: sources are equal by serial, which would hide level changes.
-    setPowerSources(m_provider.powerSources());
+    const std::vector<QVariantMap> descriptions = m_provider.powerSourceDescriptions();
+    std::vector<SinglePowerSourceInfo> sources;
+    sources.reserve(descriptions.size());
+    for (const QVariantMap &d : descriptions)
+        sources.emplace_back(d);
+    setPowerSources(sources);
     setRemainingTimeEstimate(m_provider.remainingTimeEstimate());
     m_log.debug("updatePowerSources");
-    scheduleReread();
+    scheduleReread(std::any_of(descriptions.begin(), descriptions.end(),
+        &PowerSourceInfoProvider::isChargingOrDischarging));
 }
 
 } // namespace kestrin

@@ -21,8 +21,8 @@ class DBusSignalRelay;
 // The machine's power sources and the remaining battery time, refreshed at creation and on every
 // "powerSourcesDidChange": the power daemon's device and property signals post it, and so do the
 // kernel's power-supply events (for the kernel files read without the daemon). Some drivers send
-// too few of those: with a scheduler, a battery that charges or discharges is also read again
-// every kRereadInterval.
+// too few of those: with a scheduler, while a battery reports that it charges or discharges it is
+// also read again every kRereadInterval. A battery at rest is not, whatever its level.
 class PowerSourceMonitorModel : public QObject
 {
     Q_OBJECT
@@ -61,7 +61,7 @@ private:
     void startChangeSource();
     void startKernelEvents(int socket);
     void readKernelEvents();
-    void scheduleReread();
+    void scheduleReread(bool moving);
 
     platform::NotificationCenter &m_notifications;
     PowerSourceInfoProvider m_provider;

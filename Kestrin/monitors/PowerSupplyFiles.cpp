@@ -1,6 +1,7 @@
 #include "Kestrin/monitors/PowerSupplyFiles.h"
 
 #include "Kestrin/monitors/KernelFiles.h"
+#include "Kestrin/monitors/PowerSourceInfoProvider.h"
 #include "Kestrin/monitors/SinglePowerSourceInfo.h"
 
 #include <QDir>
@@ -103,8 +104,11 @@ QVariantMap PowerSupplyFiles::describe(const Supply &supply)
         d.insert(QLatin1String(Info::kHardwareSerialNumber), serial);
     if (const auto present = parseInteger(f.value("PRESENT")); present == 0 || present == 1)
         d.insert(QLatin1String(Info::kIsPresent), *present == 1);
-    if (f.contains("STATUS"))
-        d.insert(QLatin1String(Info::kIsCharging), f.value("STATUS").trimmed() == "Charging");
+    if (f.contains("STATUS")) {
+        const QByteArray status = f.value("STATUS").trimmed();
+        d.insert(QLatin1String(Info::kIsCharging), status == "Charging");
+        d.insert(QLatin1String(PowerSourceInfoProvider::kIsDischarging), status == "Discharging");
+    }
     // Seconds in the kernel, minutes in the description (rounded).
     auto minutes = [](std::optional<std::int64_t> seconds) -> std::optional<std::int64_t> {
         if (!seconds || *seconds < 0 || *seconds > std::numeric_limits<std::int64_t>::max() - 30)

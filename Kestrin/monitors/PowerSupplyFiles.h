@@ -34,8 +34,8 @@ struct PowerSupplyFiles
     static bool isSystemBattery(const QMap<QByteArray, QByteArray> &fields);
     // Whether it is external power that is online: mains, or a USB charger of the system.
     static bool isOnlineMains(const QMap<QByteArray, QByteArray> &fields);
-    // A battery's description map (the power-source keys); voltage in millivolts from the
-    // kernel's microvolts.
+    // A battery's description map (the power-source keys, and whether it discharges); voltage
+    // in millivolts from the kernel's microvolts.
     static QVariantMap describe(const Supply &supply);
 
     // The supplies below a root (empty: this machine), in directory order.

@@ -261,3 +261,57 @@ TEST(DBusMprisScriptRunner, AStoppedPlayerNeverHoldsUpTheMainThreadNorHidesAChat
         },
         5000));
 }
+
+TEST(DBusMprisScriptRunner, WhenTheFirstPlayerHangsTheNextOnesTrackChangeIsPublished)
+{
+    PlayersFixture f;
+    ASSERT_TRUE(f.bus.isValid());
+    const auto playing = [](const QString &title) {
+        return QVariantMap {{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")},
+            {QStringLiteral("Metadata"), QVariantMap {{QStringLiteral("xesam:title"), title}}}};
+    };
+    const qint64 first = f.startPlayer(kVlc, playing(QStringLiteral("One")));
+    ASSERT_NE(first, 0) << "python3-dbusmock could not start";
+    ASSERT_NE(f.startPlayer(kZeta, playing(QStringLiteral("B0"))), 0);
+
+    MprisScriptRunner runner(f.bus.connection());
+    platform::testing::VirtualTime time;
+    kestrin::ArtworkFetcher fetcher;
+    kestrin::MusicMonitorModel model(runner, time, fetcher, f.bus.connection());
+    int artworkAnswers = 0;
+    QObject::connect(&model, &kestrin::MusicMonitorModel::currentArtworkChanged, &model,
+        [&artworkAnswers] { ++artworkAnswers; });
+    time.advance(0.5);
+    ASSERT_TRUE(waitUntil(
+        [&] { return model.currentTrack() && model.currentTrack()->name == QStringLiteral("One"); },
+        5000));
+    // Its artwork is asked for too, before the player hangs: the refresh below is the first to
+    // meet the hang.
+    time.advance(kestrin::MusicMonitorModel::kArtworkDelay);
+    ASSERT_TRUE(waitUntil([&] { return artworkAnswers > 0 && !model.isRefreshing(); }, 5000));
+
+    // The first-named player hangs, unnoticed until a call to it times out, and the next one
+    // changes its track. The refresh of that change meets the timeout and asks again at once.
+    ASSERT_EQ(::kill(pid_t(first), SIGSTOP), 0);
+    bool noneShown = false;
+    QObject::connect(&model, &kestrin::MusicMonitorModel::currentTrackChanged, &model,
+        [&](const std::optional<kestrin::GenericMusicTrackDescription> &track) {
+            noneShown = noneShown || !track;
+        });
+    const QVariantMap b1 {{QStringLiteral("xesam:title"), QStringLiteral("B1")}};
+    const QDBusMessage changed = f.bus.call(kZeta, kPath,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+        {kPlayer, QStringLiteral("Metadata"), QVariant::fromValue(QDBusVariant(b1))});
+    ASSERT_EQ(changed.type(), QDBusMessage::ReplyMessage) << changed.errorMessage().toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            time.advance(0.1);
+            return model.currentTrack() && model.currentTrack()->name == QStringLiteral("B1")
+                && !model.isRefreshing();
+        },
+        5000));
+    EXPECT_FALSE(noneShown) << "a player was playing all along";
+    ASSERT_TRUE(model.playerProperties());
+    EXPECT_EQ(model.playerProperties()->playerStateRawValue, QStringLiteral("playing"));
+    ::kill(pid_t(first), SIGCONT);
+}

@@ -5,6 +5,7 @@
 #include "platform/testing/VirtualTime.h"
 #include "tests/support/XTestInput.h"
 
+#include <linux/netlink.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 using kestrin::PowerSourceInfoProvider;
@@ -269,6 +271,120 @@ TEST_F(PowerSourceKernelFilesTest, KernelEventsAndASlowRereadPublishTheNewLevel)
     time.advance(1);
     EXPECT_EQ(level(), 71);
     ::close(pair[1]);
+}
+
+TEST_F(PowerSourceKernelFilesTest, OnlyABatteryThatChargesOrDischargesIsReadAgain)
+{
+    const auto battery = [](const char *status, int capacity) {
+        QByteArray uevent = "POWER_SUPPLY_TYPE=Battery\n";
+        if (status)
+            uevent += QByteArray("POWER_SUPPLY_STATUS=") + status + '\n';
+        return uevent + "POWER_SUPPLY_CAPACITY=" + QByteArray::number(capacity) + '\n';
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<QByteArray> batteries;
+        int rereadsInAnHour;
+    };
+    const Case cases[] = {
+        {"discharging", {battery("Discharging", 73)}, 60},
+        {"charging", {battery("Charging", 50)}, 60},
+        {"held at 80 % by a charge limit", {battery("Not charging", 80)}, 0},
+        {"full below 100 %", {battery("Full", 97)}, 0},
+        {"full", {battery("Full", 100)}, 0},
+        {"state unknown", {battery("Unknown", 60)}, 0},
+        {"no status line", {battery(nullptr, 60)}, 0},
+        {"one at rest, one discharging", {battery("Not charging", 80), battery("Discharging", 40)},
+            60},
+    };
+    for (const Case &c : cases) {
+        FakeRoot root;
+        for (std::size_t i = 0; i < c.batteries.size(); ++i)
+            root.write(
+                QStringLiteral("sys/class/power_supply/BAT%1/uevent").arg(i), c.batteries[i]);
+        platform::testing::VirtualTime time;
+        platform::NotificationCenter center;
+        PowerSourceMonitorModel model(center, noBus(), root.path(), &time);
+        ASSERT_EQ(model.powerSources().size(), c.batteries.size()) << c.what;
+        int reads = 0;
+        QObject::connect(
+            &model, &PowerSourceMonitorModel::powerSourcesChanged, &model, [&reads] { ++reads; });
+        time.advance(3600);
+        EXPECT_EQ(reads, c.rereadsInAnHour) << c.what;
+    }
+
+    // A battery that finishes charging is not read again once the change is reported.
+    FakeRoot root;
+    root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"), battery("Charging", 99));
+    platform::testing::VirtualTime time;
+    platform::NotificationCenter center;
+    PowerSourceMonitorModel model(center, noBus(), root.path(), &time);
+    int reads = 0;
+    QObject::connect(
+        &model, &PowerSourceMonitorModel::powerSourcesChanged, &model, [&reads] { ++reads; });
+    time.advance(PowerSourceMonitorModel::kRereadInterval);
+    EXPECT_EQ(reads, 1);
+    root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"), battery("Full", 100));
+    center.post(QString::fromLatin1(PowerSourceMonitorModel::kDidChangeNotification));
+    EXPECT_EQ(reads, 2);
+    time.advance(3600);
+    EXPECT_EQ(reads, 2);
+}
+
+TEST(PowerSourceDaemonDevice, OnlyTheChargingAndDischargingStatesMove)
+{
+    // The daemon's states: unknown, charging, discharging, empty, fully charged, pending charge
+    // (held by a charge limit), pending discharge.
+    const bool moving[] = {false, true, true, false, false, false, false};
+    for (quint32 state = 0; state < std::size(moving); ++state) {
+        const auto d = PowerSourceInfoProvider::describeDevice(
+            {{QStringLiteral("Type"), 2u}, {QStringLiteral("PowerSupply"), true},
+                {QStringLiteral("State"), state}, {QStringLiteral("Percentage"), 80.0}});
+        ASSERT_TRUE(d);
+        EXPECT_EQ(PowerSourceInfoProvider::isChargingOrDischarging(*d), moving[state]) << state;
+    }
+    const auto noState = PowerSourceInfoProvider::describeDevice(
+        {{QStringLiteral("Type"), 2u}, {QStringLiteral("PowerSupply"), true}});
+    EXPECT_FALSE(PowerSourceInfoProvider::isChargingOrDischarging(*noState));
+}
+
+TEST_F(PowerSourceKernelFilesTest, AnOverflowedEventQueueIsReadAsAChange)
+{
+    FakeRoot root;
+    const auto battery = [&](int capacity) {
+        root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"),
+            "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_CAPACITY="
+                + QByteArray::number(capacity) + "\n");
+    };
+    battery(73);
+    // A routing socket with the smallest queue stands in for the kernel's event socket: the
+    // kernel's acknowledgements overflow it as a burst of device events would, and no privilege
+    // is needed to ask for them.
+    const int socket = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+    ASSERT_GE(socket, 0);
+    const int smallest = 1;
+    ASSERT_EQ(::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest), 0);
+    platform::NotificationCenter center;
+    PowerSourceMonitorModel model(center, noBus(), root.path(), nullptr, socket);
+    const auto level = [&] { return model.powerSources().front().currentCapacity(); };
+    ASSERT_EQ(level(), 73);
+
+    // The power-supply event of this change is among those dropped.
+    battery(72);
+    sockaddr_nl kernel {};
+    kernel.nl_family = AF_NETLINK;
+    nlmsghdr request {};
+    request.nlmsg_len = sizeof request;
+    request.nlmsg_type = NLMSG_NOOP;
+    request.nlmsg_flags = NLM_F_REQUEST | NLM_F_ACK;
+    for (int i = 0; i < 64; ++i) {
+        request.nlmsg_seq = quint32(i);
+        ASSERT_EQ(::sendto(socket, &request, sizeof request, 0,
+                      reinterpret_cast<const sockaddr *>(&kernel), sizeof kernel),
+            ssize_t(sizeof request));
+    }
+    EXPECT_TRUE(testsupport::waitUntil([&] { return level() == 72; }));
 }
 
 TEST(PowerSupplyFiles, KernelEventsOfPowerSuppliesAreTold)
