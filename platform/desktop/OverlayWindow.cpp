@@ -21,7 +21,7 @@ std::unique_ptr<OverlayWindow> createOverlayWindow(
     return createQtOverlayWindow(screens, scheduler, parent);
 }
 
-QRegion shapeMaskFromImage(const QImage &source)
+QRegion shapeMaskPixelsFromImage(const QImage &source)
 {
     if (source.isNull())
         return {};
@@ -62,17 +62,24 @@ QRegion shapeMaskFromImage(const QImage &source)
     // Bands are in y order and runs in x order without overlap: already a banded region.
     QRegion region;
     region.setRects(rects.constData(), int(rects.size()));
+    return region;
+}
 
-    const qreal ratio = image.devicePixelRatio();
+QRegion shapeMaskInPoints(const QRegion &pixels, qreal ratio)
+{
     if (qFuzzyCompare(ratio, 1.0))
-        return region;
-    // Down to points, rounding outwards so a drawn pixel is never cut off.
+        return pixels;
     QRegion scaled;
-    for (const QRect &r : region) {
+    for (const QRect &r : pixels) {
         const QRectF f(r.left() / ratio, r.top() / ratio, r.width() / ratio, r.height() / ratio);
         scaled += f.toAlignedRect();
     }
     return scaled;
+}
+
+QRegion shapeMaskFromImage(const QImage &image)
+{
+    return shapeMaskInPoints(shapeMaskPixelsFromImage(image), image.devicePixelRatio());
 }
 
 } // namespace platform

@@ -102,8 +102,14 @@ signals:
 };
 
 // The shape mask for an image drawn for the window: every pixel whose alpha reaches
-// OverlayWindow::kMaskAlphaThreshold, as rectangles in the image's device-independent
-// coordinates (its devicePixelRatio is honoured).
+// OverlayWindow::kMaskAlphaThreshold, as rectangles in the image's own pixels.
+QRegion shapeMaskPixelsFromImage(const QImage &image);
+// A mask in device pixels taken to device-independent coordinates at `ratio`, rounded outwards
+// so that no drawn pixel falls outside it. Only for reporting and for toolkits that take masks
+// in points: at a fractional ratio the trip back to pixels would show pixels never drawn.
+QRegion shapeMaskInPoints(const QRegion &pixels, qreal ratio);
+// Both of the above: the mask of an image in its device-independent coordinates (its
+// devicePixelRatio is honoured).
 QRegion shapeMaskFromImage(const QImage &image);
 
 // The overlay of the running desktop: the X11 one when Qt runs on xcb, otherwise a Qt-only

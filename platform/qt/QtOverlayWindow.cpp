@@ -247,8 +247,10 @@ void QtOverlayWindow::refreshMask()
         m_mask = QRegion();
         return;
     }
-    m_mask = shapeMaskFromImage(renderContent());
-    applyMask(m_mask);
+    const QImage drawing = renderContent();
+    const QRegion pixels = shapeMaskPixelsFromImage(drawing);
+    m_mask = shapeMaskInPoints(pixels, drawing.devicePixelRatio());
+    applyMask(m_mask, pixels);
     m_masked = true;
 }
 
@@ -290,7 +292,7 @@ QPoint QtOverlayWindow::toolkitOrigin(const QRect &rootPixels)
         .toPoint();
 }
 
-void QtOverlayWindow::applyMask(const QRegion &mask)
+void QtOverlayWindow::applyMask(const QRegion &mask, const QRegion &)
 {
     // Qt reads an empty mask as "no mask"; a pixel outside the window hides all of it instead.
     m_host->setMask(mask.isEmpty() ? QRegion(-1, -1, 1, 1) : mask);

@@ -51,8 +51,9 @@ protected:
     virtual void nativeWindowCreated() { }
     // Moves the shown window to a root-pixel position (top left).
     virtual void moveNative(QPoint rootPixel);
-    // Applies the mask (points, window coordinates); an empty region hides every pixel.
-    virtual void applyMask(const QRegion &mask);
+    // Applies the mask, given in points and in the device pixels of the drawing it was cut from
+    // (both in window coordinates); an empty region hides every pixel.
+    virtual void applyMask(const QRegion &mask, const QRegion &pixels);
     // Removes any mask.
     virtual void clearMask();
     // Puts the window above (or below) the others now.

@@ -195,20 +195,19 @@ void X11OverlayWindow::moveNative(QPoint rootPixel)
     xcb_flush(m_connection);
 }
 
-void X11OverlayWindow::applyMask(const QRegion &mask)
+void X11OverlayWindow::applyMask(const QRegion &mask, const QRegion &pixels)
 {
     if (!m_connection || !window()) {
-        QtOverlayWindow::applyMask(mask);
+        QtOverlayWindow::applyMask(mask, pixels);
         return;
     }
-    const qreal ratio = hostWidget()->devicePixelRatioF();
+    // The drawn pixels themselves: a trip through points widens the shape at a fractional scale,
+    // and every pixel it adds that was not drawn shows black.
     std::vector<xcb_rectangle_t> rects;
-    rects.reserve(std::size_t(mask.rectCount()));
-    for (const QRect &r : mask) {
-        const QRect p = QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio)
-                            .toAlignedRect();
-        rects.push_back({std::int16_t(p.x()), std::int16_t(p.y()), std::uint16_t(p.width()),
-            std::uint16_t(p.height())});
+    rects.reserve(std::size_t(pixels.rectCount()));
+    for (const QRect &r : pixels) {
+        rects.push_back({std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()),
+            std::uint16_t(r.height())});
     }
     // An empty list is an empty shape: nothing of the window shows.
     xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,

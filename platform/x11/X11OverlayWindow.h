@@ -40,7 +40,7 @@ protected:
     bool afterMap() override;
     void nativeWindowCreated() override;
     void moveNative(QPoint rootPixel) override;
-    void applyMask(const QRegion &mask) override;
+    void applyMask(const QRegion &mask, const QRegion &pixels) override;
     void clearMask() override;
     void raiseNow() override;
 
