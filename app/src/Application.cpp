@@ -78,7 +78,11 @@ QString lumaroText(const char *key)
 class ContentHeight : public QObject
 {
 public:
-    explicit ContentHeight(QWidget *window) : QObject(window), m_window(window) { apply(); }
+    ContentHeight(QWidget *window, platform::Scheduler *scheduler)
+        : QObject(window), m_window(window), m_placement(window, scheduler)
+    {
+        apply();
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -86,8 +90,8 @@ public:
             return false;
         switch (event->type()) {
         case QEvent::Show:
-            m_placing = true;
             apply();
+            m_placement.begin();
             break;
         case QEvent::LayoutRequest:
         case QEvent::ScreenChangeInternal:
@@ -102,12 +106,10 @@ public:
             // usable height once it is known.
             if (decorationHeight(m_window) != m_decorationUsed) {
                 apply();
-                m_placing = true;
+                m_placement.begin();
+            } else {
+                m_placement.update();
             }
-            // Until its size has settled, the window is slid back into the usable area; one the
-            // user moves afterwards stays where it is put.
-            if (m_placing)
-                m_placing = !keepOnScreen(m_window);
             break;
         default:
             break;
@@ -132,11 +134,11 @@ private:
 
     QWidget *m_window;
     int m_decorationUsed = 0;
-    bool m_placing = false;
+    OnScreenPlacement m_placement;
 };
 
 // The About and welcome windows take their content's size and cannot be resized.
-void fixToContentSize(QWidget *window)
+void fixToContentSize(QWidget *window, platform::Scheduler *scheduler)
 {
     QLayout *layout = window->layout();
     if (!layout)
@@ -148,7 +150,7 @@ void fixToContentSize(QWidget *window)
     // A view that holds its own width keeps it: the layout's fixed size would narrow the window
     // to its children's hint, and the view, re-centring itself at its width on every paint,
     // would then walk the window off the screen.
-    window->installEventFilter(new ContentHeight(window));
+    window->installEventFilter(new ContentHeight(window, scheduler));
 }
 
 // A new window opens centred on its screen; without its content's size first it would be
@@ -372,7 +374,7 @@ void CursorApp::showAboutWindow()
     view->setObjectName(QString::fromLatin1(kestrin::WindowHelper::Identifier::aboutWindow));
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setWindowTitle(kestrin::CommandGroupItem::aboutText(m_appName));
-    fixToContentSize(view);
+    fixToContentSize(view, m_scheduler.get());
     centreOnFirstShow(view);
     m_aboutWindow = view;
     raise(view);
@@ -403,7 +405,7 @@ void CursorApp::showOnboardingWindow()
     view->setAttribute(Qt::WA_DeleteOnClose);
     if (view->windowTitle().isEmpty())
         view->setWindowTitle(m_appName);
-    fixToContentSize(view);
+    fixToContentSize(view, m_scheduler.get());
     centreOnFirstShow(view);
     m_onboardingWindow = view;
     raise(view);

@@ -208,7 +208,7 @@ void SettingsView::fitToCurrentTab()
     adjustSize();
     setFixedWidth(kWidth);
     if (isVisible() && height() != before)
-        m_placing = true;
+        m_placement.begin();
 }
 
 void SettingsView::setAvailableWindowSpaceOnScreen(const QRectF &rect)
@@ -272,13 +272,11 @@ bool SettingsView::event(QEvent *event)
             break;
         if (decorationHeight() != m_decorationUsed) {
             readScreen();
-            m_placing = true;
+            m_placement.begin();
+        } else {
+            // The window manager may place the window before it learns its new size.
+            m_placement.update();
         }
-        // Until our own change of size has settled, slide the window back into the usable area
-        // (the window manager may place it before it learns the new size); a window the user
-        // moves afterwards stays where it is put.
-        if (m_placing)
-            m_placing = !keepOnScreen(this);
         break;
     default:
         break;
@@ -298,7 +296,7 @@ void SettingsView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     readScreen();
-    m_placing = true;
+    m_placement.begin();
     // A lambda cannot be a unique connection: connect once per native window instead.
     QWindow *handle = windowHandle();
     if (handle && handle != m_screenWatchedWindow) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/src/SettingsEnvironment.h"
+#include "app/src/WindowFit.h"
 #include "engine/src/CursorSettings.h"
 
 #include <QPointer>
@@ -80,8 +81,7 @@ private:
     int m_decorationUsed = 0;
     // The height the screen leaves for the tab; 0 while no screen is known.
     int m_pageRoom = 0;
-    // Our own change of size or frame has not yet been seen whole on the screen.
-    bool m_placing = false;
+    OnScreenPlacement m_placement {this, m_env.scheduler};
 };
 
 } // namespace lumaro

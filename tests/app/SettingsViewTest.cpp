@@ -181,8 +181,9 @@ TEST(SettingsView, TheWheelOverAnUnfocusedPopUpScrollsTheFormAndChangesNoSetting
         ASSERT_GT(bar->maximum(), 0);
         const QList<QComboBox *> pickers = view.currentTab()->findChildren<QComboBox *>();
         ASSERT_FALSE(pickers.isEmpty());
-        if (entry.tab == PrimaryTabIdentifier::behavior)
+        if (entry.tab == PrimaryTabIdentifier::behavior) {
             EXPECT_TRUE(pickers.contains(view.behaviorView()->hotKeyPicker()->characterMenu()));
+        }
         const QVariantMap before = storedValues(rig.cursor.defaults);
         QSignalSpy saves(&rig.cursor.defaults, &platform::UserDefaults::valueChanged);
 
