@@ -307,7 +307,7 @@ TEST(SettingsView, OnAScreenTooSmallTheFormGivesWayThenTheWholeTabScrolls)
                 EXPECT_GT(view.pageScrollArea()->verticalScrollBar()->value(), 0);
                 break;
             }
-            // Back on a large screen, the Parts' sizes return.
+            // Back on a large screen, the form's full minimum height returns.
             view.setAvailableWindowSpaceOnScreen(QRectF(0, 0, 1920, 1400));
             QCoreApplication::processEvents();
             EXPECT_GE(tab->scrollArea()->height(), SettingsTabView::kMinimumScrollHeight);

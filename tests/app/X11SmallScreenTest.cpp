@@ -211,7 +211,7 @@ TEST(SmallScreenChild, WindowsFitWithTheirFramesAndTheirLastControlsScrollIntoVi
         QTest::qWait(300);
         EXPECT_TRUE(frameOnScreen(settings, screen));
         SettingsTabView *tab = settings->currentTab();
-        // The Parts' sizes wherever the screen holds them.
+        // The form's full minimum height wherever the screen holds it.
         if (screen.height() >= 800) {
             EXPECT_GE(tab->scrollArea()->height(), SettingsTabView::kMinimumScrollHeight);
         }
