@@ -159,10 +159,17 @@ std::vector<QVariantMap> PowerSourceInfoProvider::powerSourceDescriptions() cons
 
 std::vector<SinglePowerSourceInfo> PowerSourceInfoProvider::powerSources() const
 {
-    std::vector<SinglePowerSourceInfo> sources;
-    for (const QVariantMap &d : powerSourceDescriptions())
-        sources.emplace_back(d);
-    return sources;
+    return sources(powerSourceDescriptions());
+}
+
+std::vector<SinglePowerSourceInfo> PowerSourceInfoProvider::sources(
+    const std::vector<QVariantMap> &descriptions)
+{
+    std::vector<SinglePowerSourceInfo> result;
+    result.reserve(descriptions.size());
+    for (const QVariantMap &d : descriptions)
+        result.emplace_back(d);
+    return result;
 }
 
 std::optional<double> PowerSourceInfoProvider::daemonEstimate() const

@@ -40,6 +40,7 @@ public:
     // One description per battery or UPS, in the order the daemon (or the kernel) lists them.
     std::vector<QVariantMap> powerSourceDescriptions() const;
     std::vector<SinglePowerSourceInfo> powerSources() const;
+    static std::vector<SinglePowerSourceInfo> sources(const std::vector<QVariantMap> &descriptions);
     // Seconds left on battery; 0 on external power ("plugged") or while unknown ("unplugged").
     double remainingTimeEstimate() const;
     // The estimate with its special values: −2 on external power, −1 unknown.

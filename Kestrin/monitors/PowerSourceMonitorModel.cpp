@@ -149,11 +149,7 @@ void PowerSourceMonitorModel::updatePowerSources()
 {
     // Published on every refresh: sources are equal by serial, which would hide level changes.
     const std::vector<QVariantMap> descriptions = m_provider.powerSourceDescriptions();
-    std::vector<SinglePowerSourceInfo> sources;
-    sources.reserve(descriptions.size());
-    for (const QVariantMap &d : descriptions)
-        sources.emplace_back(d);
-    setPowerSources(sources);
+    setPowerSources(PowerSourceInfoProvider::sources(descriptions));
     setRemainingTimeEstimate(m_provider.remainingTimeEstimate());
     m_log.debug("updatePowerSources");
     scheduleReread(std::any_of(descriptions.begin(), descriptions.end(),

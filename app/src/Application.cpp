@@ -100,16 +100,8 @@ public:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowActivate:
-            if (!m_window->isVisible())
-                break;
-            // The window manager frames a window after it is shown; the frame comes off the
-            // usable height once it is known.
-            if (decorationHeight(m_window) != m_decorationUsed) {
-                apply();
-                m_placement.begin();
-            } else {
-                m_placement.update();
-            }
+            // The frame comes off the usable height once it is known.
+            m_placement.frameMayHaveChanged([this] { apply(); });
             break;
         default:
             break;
@@ -125,7 +117,6 @@ private:
             return;
         int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(m_window->width())
                                                  : layout->totalSizeHint().height();
-        m_decorationUsed = decorationHeight(m_window);
         if (const int usable = usableContentHeight(m_window); usable > 0)
             height = std::min(height, usable);
         if (height > 0)
@@ -133,7 +124,6 @@ private:
     }
 
     QWidget *m_window;
-    int m_decorationUsed = 0;
     OnScreenPlacement m_placement;
 };
 

@@ -219,11 +219,10 @@ void SettingsView::setAvailableWindowSpaceOnScreen(const QRectF &rect)
     // chrome (menu bar, tab bar, the window manager's frame) is taller than the chrome that
     // constant stands for, so the difference comes off the usable height; otherwise a tall form
     // pushes the window past the bottom of the screen.
-    m_decorationUsed = decorationHeight();
     QRectF available = rect;
     std::optional<double> minimum = SettingsTabView::kMinimumScrollHeight;
     if (SettingsTabView *page = currentTab(); page && page->scrollArea()) {
-        const int decoration = m_decorationUsed;
+        const int decoration = decorationHeight();
         const double aroundPage = std::max(0, sizeHint().height() - m_pageScroll->maximumHeight());
         const double aroundScroll
             = std::max(0, page->sizeHint().height() - page->scrollArea()->height());
@@ -266,17 +265,8 @@ bool SettingsView::event(QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
-        // The window manager frames a window after it is shown; its frame is known from the
-        // first configure or activation after that, and comes off the usable height.
-        if (!isVisible())
-            break;
-        if (decorationHeight() != m_decorationUsed) {
-            readScreen();
-            m_placement.begin();
-        } else {
-            // The window manager may place the window before it learns its new size.
-            m_placement.update();
-        }
+        // The frame comes off the usable height once it is known.
+        m_placement.frameMayHaveChanged([this] { readScreen(); });
         break;
     default:
         break;

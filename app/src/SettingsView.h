@@ -78,7 +78,6 @@ private:
     SettingsMagnifierView *m_magnifier = nullptr;
     SettingsBehaviorView *m_behavior = nullptr;
     QRectF m_available = kInitialAvailableSpace;
-    int m_decorationUsed = 0;
     // The height the screen leaves for the tab; 0 while no screen is known.
     int m_pageRoom = 0;
     OnScreenPlacement m_placement {this, m_env.scheduler};

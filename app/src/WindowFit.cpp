@@ -78,6 +78,23 @@ void OnScreenPlacement::update()
     settleLater();
 }
 
+void OnScreenPlacement::frameMayHaveChanged(const std::function<void()> &refit)
+{
+    if (!m_window->isVisible())
+        return;
+    // The window manager frames a window after it is shown; its frame is known from the first
+    // configure or activation after that.
+    const int decoration = decorationHeight(m_window);
+    if (decoration == m_decoration) {
+        // The window manager may place the window before it learns its new size.
+        update();
+        return;
+    }
+    m_decoration = decoration;
+    refit();
+    begin();
+}
+
 void OnScreenPlacement::settleLater()
 {
     m_scheduler->cancel(m_settle);

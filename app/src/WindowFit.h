@@ -2,6 +2,8 @@
 
 #include "platform/Scheduler.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace lumaro {
@@ -40,6 +42,9 @@ public:
     void begin();
     // On every move, resize and activation of the shown window.
     void update();
+    // The same, for a window whose height counts the window manager's frame: once the window is
+    // framed, or its frame changes, `refit` gives it its height again and placing starts over.
+    void frameMayHaveChanged(const std::function<void()> &refit);
     bool isPlacing() const { return m_placing; }
 
     static constexpr double kSettleSeconds = 0.5;
@@ -54,6 +59,7 @@ private:
     platform::TaskId m_settle = 0;
     bool m_placing = false;
     int m_moves = 0;
+    int m_decoration = 0;
 };
 
 } // namespace lumaro

@@ -15,8 +15,10 @@ namespace {
 
 struct PlacedWindow
 {
+    platform::testing::VirtualTime time;
     QWidget window;
     QRect area;
+    OnScreenPlacement placement {&window, &time};
 
     PlacedWindow()
     {
@@ -36,9 +38,9 @@ struct PlacedWindow
 
 TEST(OnScreenPlacement, WindowManagerReportsAreCorrectedUntilTheWindowHasBeenStill)
 {
-    platform::testing::VirtualTime time;
     PlacedWindow placed;
-    OnScreenPlacement placement(&placed.window, &time);
+    platform::testing::VirtualTime &time = placed.time;
+    OnScreenPlacement &placement = placed.placement;
     placed.reportAt(placed.offBottomRight());
     placement.begin();
     EXPECT_TRUE(placed.onScreen());
@@ -72,14 +74,12 @@ TEST(OnScreenPlacement, WindowManagerReportsAreCorrectedUntilTheWindowHasBeenSti
 
 TEST(OnScreenPlacement, AWindowManagerThatKeepsRefusingIsNotFoughtForEver)
 {
-    platform::testing::VirtualTime time;
     PlacedWindow placed;
-    OnScreenPlacement placement(&placed.window, &time);
-    placement.begin();
+    placed.placement.begin();
     int moves = 0;
-    while (placement.isPlacing() && moves < 100) {
+    while (placed.placement.isPlacing() && moves < 100) {
         placed.reportAt(placed.offBottomRight());
-        placement.update();
+        placed.placement.update();
         ++moves;
     }
     EXPECT_EQ(moves, OnScreenPlacement::kMostMoves);
@@ -99,12 +99,10 @@ TEST(OnScreenPlacement, WithoutASchedulerPlacingEndsOnceTheWindowIsSeenOnScreen)
 
 TEST(OnScreenPlacement, AWindowLargerThanTheScreenKeepsItsTopLeftCornerInside)
 {
-    platform::testing::VirtualTime time;
     PlacedWindow placed;
     placed.window.resize(placed.area.width() + 50, placed.area.height() + 50);
-    OnScreenPlacement placement(&placed.window, &time);
     placed.reportAt(placed.area.topLeft() - QPoint(20, 30));
-    placement.begin();
+    placed.placement.begin();
     EXPECT_EQ(placed.window.windowHandle()->frameGeometry().topLeft(), placed.area.topLeft());
     // Nothing better to do: no further move.
     EXPECT_EQ(keepOnScreen(&placed.window), Placement::tooLarge);
