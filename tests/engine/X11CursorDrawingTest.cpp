@@ -1,13 +1,7 @@
-#include "engine/src/CursorWindowView.h"
-#include "engine/src/MagnifierCaptureController.h"
 #include "engine/testing/CursorTestRig.h"
+#include "tests/engine/X11DrawingStack.h"
 
-#include "platform/Animation.h"
-#include "platform/desktop/OverlayWindow.h"
-#include "platform/desktop/PointerMotionThrottle.h"
 #include "platform/desktop/ScreenCapture.h"
-#include "platform/desktop/Screens.h"
-#include "platform/x11/X11EventMonitor.h"
 #include "platform/x11/X11ScreenCapture.h"
 #include "tests/support/ScopedProcess.h"
 #include "tests/support/XTestInput.h"
@@ -25,6 +19,7 @@
 
 using namespace lumaro;
 using lumaro::testing::CursorTestRig;
+using lumaro::testing::X11DrawingStack;
 using testsupport::waitUntil;
 
 namespace {
@@ -51,38 +46,18 @@ protected:
             m_compositor = testsupport::startCompositor();
             ASSERT_TRUE(m_compositor) << "xcompmgr did not start";
         }
-        m_screens = platform::Screens::create();
-        platform::Screens *screens = m_screens.get();
-        m_monitor = platform::X11EventMonitor::create(
-            [screens](QPoint p) { return screens->pointFromPixel(p); });
-        ASSERT_TRUE(m_monitor);
-        // As in the program: our windows' pointer handling is tuned before the overlay exists.
-        m_throttle = platform::makePointerMotionThrottle(m_monitor.get());
-        m_overlay = platform::createOverlayWindow(m_screens.get(), &rig.time);
-        m_capture = platform::ScreenCapture::create();
-        ASSERT_TRUE(m_capture->preflightAccess());
-
-        CursorViewEnvironment viewEnv;
-        viewEnv.scheduler = &rig.time;
-        viewEnv.animator = &m_animator;
-        viewEnv.notifications = &rig.notifications;
-        viewEnv.capture = m_capture.get();
-        m_content = std::make_unique<CursorWindowView>(viewEnv);
-        m_captureController = std::make_unique<MagnifierCaptureController>(*m_capture, *m_screens);
+        m_stack = std::make_unique<X11DrawingStack>(rig, *m_input);
+        ASSERT_TRUE(m_stack->monitor);
+        ASSERT_TRUE(m_stack->capture->preflightAccess());
 
         // A backdrop of one known colour under the whole test area.
         m_windows.push_back(makeWindow(QRect(0, 0, 1000, 800), {}));
-        rig.defaults.set(QStringLiteral("primaryCursorColorUsesAccent"), false);
-        rig.defaults.set(QStringLiteral("hideBehavior"), qint64(2)); // never
         rig.defaults.set(QStringLiteral("circleGlow"), 0.0);
     }
 
     void TearDown() override
     {
-        rig.model.reset();
-        m_content.reset();
-        m_overlay.reset();
-        m_throttle.reset();
+        m_stack.reset();
         for (std::uint32_t w : m_windows)
             xcb_destroy_window(m_x, w);
         if (m_x)
@@ -90,20 +65,10 @@ protected:
         m_compositor.reset();
     }
 
-    CursorModel &start(QPoint pointer)
-    {
-        moveTo(pointer);
-        CursorModelEnvironment env = rig.environment();
-        env.events = m_monitor.get();
-        env.screens = m_screens.get();
-        env.overlay = m_overlay.get();
-        env.windowContent = m_content.get();
-        env.magnifierCapture = m_captureController.get();
-        rig.model = std::make_unique<CursorModel>(env);
-        rig.time.advance(CursorModel::kShowWindowDelay);
-        rig.model->setPrimaryCursorColor(kestrin::DynamicColor::fixed(kRing));
-        return *rig.model;
-    }
+    CursorModel &start(QPoint pointer) { return m_stack->start(pointer, kRing); }
+    void moveTo(QPoint pixel) { m_stack->moveTo(pixel); }
+    void settle() { m_stack->settle(); }
+    QImage grab(const QRect &rect) const { return m_stack->grab(rect); }
 
     // A mapped override-redirect window with a solid background, or vertical stripes of two
     // colours kStripe pixels wide (counted from the root's x = 0).
@@ -143,40 +108,6 @@ protected:
         return w;
     }
 
-    // What the screen shows, in root pixels.
-    QImage grab(const QRect &rect)
-    {
-        auto *reply = xcb_get_image_reply(m_x,
-            xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, std::int16_t(rect.x()),
-                std::int16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()),
-                ~0u),
-            nullptr);
-        if (!reply)
-            return {};
-        QImage image(xcb_get_image_data(reply), rect.width(), rect.height(), rect.width() * 4,
-            QImage::Format_RGB32);
-        image = image.copy();
-        std::free(reply);
-        return image;
-    }
-
-    void moveTo(QPoint pixel)
-    {
-        rig.time.advance(0.05);
-        m_input->moveTo(pixel);
-        m_input->sync();
-    }
-
-    // Lets the model and the drawing catch up: virtual time for tweens, the event loop for the
-    // window system.
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            rig.time.advance(0.1);
-            waitUntil([] { return false; }, 30);
-        }
-    }
-
     // The bounding box of pixels of one colour (within a tolerance) in an image.
     static QRect boxOf(const QImage &image, const QColor &color, int tolerance = 8)
     {
@@ -201,18 +132,11 @@ protected:
     }
 
     CursorTestRig rig;
-    platform::Animator m_animator {&rig.time};
     std::unique_ptr<testsupport::XTestInput> m_input;
     xcb_connection_t *m_x = nullptr;
     std::uint32_t m_root = 0;
     std::unique_ptr<testsupport::ScopedProcess> m_compositor;
-    std::unique_ptr<platform::Screens> m_screens;
-    std::unique_ptr<platform::X11EventMonitor> m_monitor;
-    std::unique_ptr<QObject> m_throttle;
-    std::unique_ptr<platform::OverlayWindow> m_overlay;
-    std::unique_ptr<platform::ScreenCapture> m_capture;
-    std::unique_ptr<CursorWindowView> m_content;
-    std::unique_ptr<MagnifierCaptureController> m_captureController;
+    std::unique_ptr<X11DrawingStack> m_stack;
     std::vector<std::uint32_t> m_windows;
 };
 
@@ -220,8 +144,8 @@ TEST_P(X11CursorDrawing, RingIsCentredOnThePointerForEachShape)
 {
     const QPoint pointer(400, 300);
     CursorModel &model = start(pointer);
-    ASSERT_TRUE(m_overlay->isShown());
-    EXPECT_EQ(m_overlay->isTranslucent(), GetParam());
+    ASSERT_TRUE(m_stack->overlay->isShown());
+    EXPECT_EQ(m_stack->overlay->isTranslucent(), GetParam());
     const QRect area(pointer.x() - 177, pointer.y() - 177, 354, 354);
     struct Case
     {

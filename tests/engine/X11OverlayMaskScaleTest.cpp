@@ -4,16 +4,10 @@
 // in a copy of this test program on a private X server whose Xft.dpi sets the scale, as a
 // desktop's resources would.
 
-#include "engine/src/CursorWindowView.h"
-#include "engine/src/MagnifierCaptureController.h"
 #include "engine/testing/CursorTestRig.h"
+#include "tests/engine/X11DrawingStack.h"
 
-#include "platform/Animation.h"
 #include "platform/desktop/OverlayWindow.h"
-#include "platform/desktop/PointerMotionThrottle.h"
-#include "platform/desktop/ScreenCapture.h"
-#include "platform/desktop/Screens.h"
-#include "platform/x11/X11EventMonitor.h"
 #include "tests/support/ScopedProcess.h"
 #include "tests/support/XTestInput.h"
 
@@ -33,6 +27,7 @@
 
 using namespace lumaro;
 using lumaro::testing::CursorTestRig;
+using lumaro::testing::X11DrawingStack;
 using testsupport::waitUntil;
 
 namespace {
@@ -106,21 +101,7 @@ public:
         m_input = std::make_unique<testsupport::XTestInput>();
         m_x = m_input->connection();
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
-        m_screens = platform::Screens::create();
-        platform::Screens *screens = m_screens.get();
-        m_monitor = platform::X11EventMonitor::create(
-            [screens](QPoint p) { return screens->pointFromPixel(p); });
-        // As in the program: our windows' pointer handling is tuned before the overlay exists.
-        m_throttle = platform::makePointerMotionThrottle(m_monitor.get());
-        m_overlay = platform::createOverlayWindow(m_screens.get(), &rig.time);
-        m_capture = platform::ScreenCapture::create();
-        CursorViewEnvironment viewEnv;
-        viewEnv.scheduler = &rig.time;
-        viewEnv.animator = &m_animator;
-        viewEnv.notifications = &rig.notifications;
-        viewEnv.capture = m_capture.get();
-        m_content = std::make_unique<CursorWindowView>(viewEnv);
-        m_captureController = std::make_unique<MagnifierCaptureController>(*m_capture, *m_screens);
+        m_stack = std::make_unique<X11DrawingStack>(rig, *m_input);
 
         // A light backdrop, so that black on screen can only come from the overlay. Smaller
         // than the screen: the overlay stays below full-screen override-redirect windows.
@@ -131,49 +112,21 @@ public:
             XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(m_x, m_backdrop);
         m_input->sync();
-
-        rig.defaults.set(QStringLiteral("primaryCursorColorUsesAccent"), false);
-        rig.defaults.set(QStringLiteral("hideBehavior"), qint64(2)); // never
     }
 
     ~OverlayMaskAtScale()
     {
-        rig.model.reset();
-        m_content.reset();
-        m_overlay.reset();
-        m_throttle.reset();
+        m_stack.reset();
         xcb_destroy_window(m_x, m_backdrop);
         xcb_flush(m_x);
     }
 
-    bool ready() const { return m_x && m_monitor && m_overlay && m_capture; }
+    bool ready() const { return m_stack->ready(); }
 
-    CursorModel &start(QPoint pointer)
-    {
-        rig.time.advance(0.05);
-        m_input->moveTo(pointer);
-        m_input->sync();
-        CursorModelEnvironment env = rig.environment();
-        env.events = m_monitor.get();
-        env.screens = m_screens.get();
-        env.overlay = m_overlay.get();
-        env.windowContent = m_content.get();
-        env.magnifierCapture = m_captureController.get();
-        rig.model = std::make_unique<CursorModel>(env);
-        rig.time.advance(CursorModel::kShowWindowDelay);
-        rig.model->setPrimaryCursorColor(kestrin::DynamicColor::fixed(kRing));
-        return *rig.model;
-    }
+    CursorModel &start(QPoint pointer) { return m_stack->start(pointer, kRing); }
+    void settle() { m_stack->settle(); }
 
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            rig.time.advance(0.1);
-            waitUntil([] { return false; }, 30);
-        }
-    }
-
-    xcb_window_t overlayWindow() const { return xcb_window_t(m_overlay->nativeWindow()); }
+    xcb_window_t overlayWindow() const { return xcb_window_t(m_stack->overlay->nativeWindow()); }
 
     // The overlay's frame in root pixels.
     QRect overlayPixels() const
@@ -223,38 +176,16 @@ public:
         return image;
     }
 
-    // What the screen shows, in root pixels.
-    QImage grab(const QRect &rect) const
-    {
-        auto *reply = xcb_get_image_reply(m_x,
-            xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, std::int16_t(rect.x()),
-                std::int16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()),
-                ~0u),
-            nullptr);
-        if (!reply)
-            return {};
-        QImage image = QImage(xcb_get_image_data(reply), rect.width(), rect.height(),
-            rect.width() * 4, QImage::Format_RGB32)
-                           .copy();
-        std::free(reply);
-        return image;
-    }
+    QImage grab(const QRect &rect) const { return m_stack->grab(rect); }
 
     CursorTestRig rig;
 
 private:
-    platform::Animator m_animator {&rig.time};
     std::unique_ptr<testsupport::XTestInput> m_input;
     xcb_connection_t *m_x = nullptr;
     std::uint32_t m_root = 0;
     std::uint32_t m_backdrop = 0;
-    std::unique_ptr<platform::Screens> m_screens;
-    std::unique_ptr<platform::X11EventMonitor> m_monitor;
-    std::unique_ptr<QObject> m_throttle;
-    std::unique_ptr<platform::OverlayWindow> m_overlay;
-    std::unique_ptr<platform::ScreenCapture> m_capture;
-    std::unique_ptr<CursorWindowView> m_content;
-    std::unique_ptr<MagnifierCaptureController> m_captureController;
+    std::unique_ptr<X11DrawingStack> m_stack;
 };
 
 struct Mismatch

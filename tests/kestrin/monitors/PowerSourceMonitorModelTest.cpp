@@ -36,6 +36,21 @@ QDBusConnection noBus()
     return QDBusConnection(QStringLiteral("lumaro-test-no-bus"));
 }
 
+// The kernel's uevent file of a battery; no status line for a null `status`.
+QByteArray batteryUevent(const char *status, int capacity)
+{
+    QByteArray uevent = "POWER_SUPPLY_TYPE=Battery\n";
+    if (status)
+        uevent += QByteArray("POWER_SUPPLY_STATUS=") + status + '\n';
+    return uevent + "POWER_SUPPLY_CAPACITY=" + QByteArray::number(capacity) + '\n';
+}
+
+void writeBattery(FakeRoot &root, const char *status, int capacity)
+{
+    root.write(
+        QStringLiteral("sys/class/power_supply/BAT0/uevent"), batteryUevent(status, capacity));
+}
+
 class EnglishLocale : public ::testing::Test
 {
 protected:
@@ -234,12 +249,7 @@ TEST_F(PowerSourceKernelFilesTest, WithoutTheDaemonTheKernelFilesAreRead)
 TEST_F(PowerSourceKernelFilesTest, KernelEventsAndASlowRereadPublishTheNewLevel)
 {
     FakeRoot root;
-    const auto battery = [&](int capacity) {
-        root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"),
-            "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_CAPACITY="
-                + QByteArray::number(capacity) + "\n");
-    };
-    battery(73);
+    writeBattery(root, "Discharging", 73);
     // A datagram socket pair stands in for the kernel's event socket.
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair), 0);
@@ -253,7 +263,7 @@ TEST_F(PowerSourceKernelFilesTest, KernelEventsAndASlowRereadPublishTheNewLevel)
     const auto level = [&] { return model.powerSources().front().currentCapacity(); };
     ASSERT_EQ(level(), 73);
 
-    battery(72);
+    writeBattery(root, "Discharging", 72);
     send(QByteArrayView("change@/devices/platform/i8042/serio0/input/input3\0ACTION=change\0"
                         "SUBSYSTEM=input\0",
         81));
@@ -265,7 +275,7 @@ TEST_F(PowerSourceKernelFilesTest, KernelEventsAndASlowRereadPublishTheNewLevel)
     EXPECT_TRUE(testsupport::waitUntil([&] { return level() == 72; }));
 
     // A driver that stays silent: read again a minute later.
-    battery(71);
+    writeBattery(root, "Discharging", 71);
     time.advance(PowerSourceMonitorModel::kRereadInterval - 1);
     EXPECT_EQ(level(), 72);
     time.advance(1);
@@ -275,12 +285,6 @@ TEST_F(PowerSourceKernelFilesTest, KernelEventsAndASlowRereadPublishTheNewLevel)
 
 TEST_F(PowerSourceKernelFilesTest, OnlyABatteryThatChargesOrDischargesIsReadAgain)
 {
-    const auto battery = [](const char *status, int capacity) {
-        QByteArray uevent = "POWER_SUPPLY_TYPE=Battery\n";
-        if (status)
-            uevent += QByteArray("POWER_SUPPLY_STATUS=") + status + '\n';
-        return uevent + "POWER_SUPPLY_CAPACITY=" + QByteArray::number(capacity) + '\n';
-    };
     struct Case
     {
         const char *what;
@@ -288,15 +292,15 @@ TEST_F(PowerSourceKernelFilesTest, OnlyABatteryThatChargesOrDischargesIsReadAgai
         int rereadsInAnHour;
     };
     const Case cases[] = {
-        {"discharging", {battery("Discharging", 73)}, 60},
-        {"charging", {battery("Charging", 50)}, 60},
-        {"held at 80 % by a charge limit", {battery("Not charging", 80)}, 0},
-        {"full below 100 %", {battery("Full", 97)}, 0},
-        {"full", {battery("Full", 100)}, 0},
-        {"state unknown", {battery("Unknown", 60)}, 0},
-        {"no status line", {battery(nullptr, 60)}, 0},
-        {"one at rest, one discharging", {battery("Not charging", 80), battery("Discharging", 40)},
-            60},
+        {"discharging", {batteryUevent("Discharging", 73)}, 60},
+        {"charging", {batteryUevent("Charging", 50)}, 60},
+        {"held at 80 % by a charge limit", {batteryUevent("Not charging", 80)}, 0},
+        {"full below 100 %", {batteryUevent("Full", 97)}, 0},
+        {"full", {batteryUevent("Full", 100)}, 0},
+        {"state unknown", {batteryUevent("Unknown", 60)}, 0},
+        {"no status line", {batteryUevent(nullptr, 60)}, 0},
+        {"one at rest, one discharging",
+            {batteryUevent("Not charging", 80), batteryUevent("Discharging", 40)}, 60},
     };
     for (const Case &c : cases) {
         FakeRoot root;
@@ -316,7 +320,7 @@ TEST_F(PowerSourceKernelFilesTest, OnlyABatteryThatChargesOrDischargesIsReadAgai
 
     // A battery that finishes charging is not read again once the change is reported.
     FakeRoot root;
-    root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"), battery("Charging", 99));
+    writeBattery(root, "Charging", 99);
     platform::testing::VirtualTime time;
     platform::NotificationCenter center;
     PowerSourceMonitorModel model(center, noBus(), root.path(), &time);
@@ -325,7 +329,7 @@ TEST_F(PowerSourceKernelFilesTest, OnlyABatteryThatChargesOrDischargesIsReadAgai
         &model, &PowerSourceMonitorModel::powerSourcesChanged, &model, [&reads] { ++reads; });
     time.advance(PowerSourceMonitorModel::kRereadInterval);
     EXPECT_EQ(reads, 1);
-    root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"), battery("Full", 100));
+    writeBattery(root, "Full", 100);
     center.post(QString::fromLatin1(PowerSourceMonitorModel::kDidChangeNotification));
     EXPECT_EQ(reads, 2);
     time.advance(3600);
@@ -352,12 +356,7 @@ TEST(PowerSourceDaemonDevice, OnlyTheChargingAndDischargingStatesMove)
 TEST_F(PowerSourceKernelFilesTest, AnOverflowedEventQueueIsReadAsAChange)
 {
     FakeRoot root;
-    const auto battery = [&](int capacity) {
-        root.write(QStringLiteral("sys/class/power_supply/BAT0/uevent"),
-            "POWER_SUPPLY_TYPE=Battery\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_CAPACITY="
-                + QByteArray::number(capacity) + "\n");
-    };
-    battery(73);
+    writeBattery(root, "Discharging", 73);
     // A routing socket with the smallest queue stands in for the kernel's event socket: the
     // kernel's acknowledgements overflow it as a burst of device events would, and no privilege
     // is needed to ask for them.
@@ -371,7 +370,7 @@ TEST_F(PowerSourceKernelFilesTest, AnOverflowedEventQueueIsReadAsAChange)
     ASSERT_EQ(level(), 73);
 
     // The power-supply event of this change is among those dropped.
-    battery(72);
+    writeBattery(root, "Discharging", 72);
     sockaddr_nl kernel {};
     kernel.nl_family = AF_NETLINK;
     nlmsghdr request {};
