@@ -1,8 +1,14 @@
 // The pixel buffer's Lanczos-3 scaler on video-sized frames, with the toolkit's smooth scaling of
-// the same pixels beside it for scale (it premultiplies, so it is no substitute).
+// the same pixels beside it for scale (it premultiplies, so it is no substitute). Decoding pictures
+// from outside, with the toolkit's reader alone beside it: the checks before it should cost no
+// more than the reader does.
+#include "Kestrin/foundation/ImageExtension.h"
 #include "Kestrin/foundation/PixelBuffer.h"
+#include "tests/kestrin/foundation/IconFiles.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -44,8 +50,37 @@ void imageScaled(benchmark::State &state, QSize from, QSize to)
     state.SetItemsProcessed(state.iterations() * to.width() * to.height());
 }
 
+// An icon of `entries` directory entries, all over one PNG of empty chunks, about 1 MB in all.
+QByteArray manyEntryIcon(int entries)
+{
+    const int chunks = (1024 * 1024 - 6 - 16 * entries) / 12;
+    return kestrintest::iconSharingOnePng(entries, kestrintest::pngOfEmptyChunks(chunks));
+}
+
+void decoded(benchmark::State &state, const QByteArray &bytes)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kestrin::ImageExtension::decoded(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void readerAlone(benchmark::State &state, QByteArray bytes)
+{
+    for (auto _ : state) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        benchmark::DoNotOptimize(reader.read());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(decoded, icon_1mb_32768_entries_over_one_png, manyEntryIcon(32768))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readerAlone, icon_1mb_32768_entries_over_one_png, manyEntryIcon(32768))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pixelBufferScaled, down_1920x1080_to_960x540, QSize(1920, 1080), QSize(960, 540))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pixelBufferScaled, up_640x360_to_1280x720, QSize(640, 360), QSize(1280, 720))

@@ -52,30 +52,26 @@ bool pngChunksFit(QByteArrayView bytes)
     return true;
 }
 
-// Whether every entry of an icon or cursor file lies in the data, and every PNG entry's chunks
-// fit: the icon reader hands PNG entries to the PNG reader, which reads on from the entry's
-// offset to the end of the data.
-bool iconEntriesFit(QByteArrayView bytes)
+// Whether the entry that the icon reader decodes lies in the data and, when it is a PNG, its
+// chunks fit. The reader decodes the first entry only, whatever the count claims and whatever
+// follows, and hands the PNG reader that entry's bytes alone: the check walks those and nothing
+// else, so that a file of many entries costs no more than its bytes.
+bool iconEntryFits(QByteArrayView bytes)
 {
     constexpr qsizetype kDirectorySize = 6; // reserved, type, count
     constexpr qsizetype kEntrySize = 16;
-    if (bytes.size() < kDirectorySize)
+    if (bytes.size() < kDirectorySize + kEntrySize)
         return false;
-    const quint16 count = qFromLittleEndian<quint16>(bytes.data() + 4);
-    if (kDirectorySize + qint64(count) * kEntrySize > bytes.size())
+    if (qFromLittleEndian<quint16>(bytes.data() + 4) == 0)
         return false;
-    for (quint16 i = 0; i < count; ++i) {
-        const char *entry = bytes.data() + kDirectorySize + qsizetype(i) * kEntrySize;
-        const quint32 size = qFromLittleEndian<quint32>(entry + 8);
-        const quint32 offset = qFromLittleEndian<quint32>(entry + 12);
-        if (qint64(offset) + qint64(size) > bytes.size())
-            return false;
-        const QByteArrayView rest = bytes.sliced(offset);
-        if (rest.startsWith(QByteArrayView(kPngSignature, kPngSignatureSize))
-            && !pngChunksFit(rest))
-            return false;
-    }
-    return true;
+    const char *entry = bytes.data() + kDirectorySize;
+    const quint32 size = qFromLittleEndian<quint32>(entry + 8);
+    const quint32 offset = qFromLittleEndian<quint32>(entry + 12);
+    if (qint64(offset) + qint64(size) > bytes.size())
+        return false;
+    const QByteArrayView image = bytes.sliced(offset, size);
+    return !image.startsWith(QByteArrayView(kPngSignature, kPngSignatureSize))
+        || pngChunksFit(image);
 }
 
 } // namespace
@@ -117,7 +113,7 @@ std::optional<QImage> ImageExtension::decoded(const std::optional<QByteArray> &d
     if (format == "png" && !pngChunksFit(bytes))
         return std::nullopt;
     // The toolkit reports a cursor file as "ico".
-    if ((format == "ico" || format == "cur") && !iconEntriesFit(bytes))
+    if ((format == "ico" || format == "cur") && !iconEntryFits(bytes))
         return std::nullopt;
     QImage image = reader.read();
     if (image.isNull())

@@ -1,6 +1,7 @@
 #include "Kestrin/foundation/ImageExtension.h"
 
 #include "ContactSheet.h"
+#include "IconFiles.h"
 #include "LibraryBundleFixture.h"
 #include "SvgNamingLocalFile.h"
 
@@ -16,10 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include <sys/resource.h>
 
 using kestrin::ImageExtension;
+using kestrintest::iconFile;
 
 namespace {
 
@@ -37,22 +40,6 @@ QByteArray encoded(const QImage &image, const char *format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
-}
-
-// An icon or cursor file: its directory of one entry, then the entry's bytes.
-QByteArray iconFile(const QByteArray &entry, quint16 type)
-{
-    QByteArray bytes(6 + 16, '\0');
-    uchar *p = reinterpret_cast<uchar *>(bytes.data());
-    qToLittleEndian<quint16>(type, p + 2); // 1 icon, 2 cursor
-    qToLittleEndian<quint16>(1, p + 4);
-    p[6] = 4; // width
-    p[7] = 3; // height
-    qToLittleEndian<quint16>(type == 1 ? 1 : 0, p + 10); // planes, or the hot spot's x
-    qToLittleEndian<quint16>(type == 1 ? 32 : 0, p + 12); // bits per pixel, or the hot spot's y
-    qToLittleEndian<quint32>(quint32(entry.size()), p + 14);
-    qToLittleEndian<quint32>(22, p + 18);
-    return bytes + entry;
 }
 
 // Sets the peak resident size (VmHWM) back to the current one.
@@ -195,6 +182,62 @@ TEST(ImageExtension, PngInsideIconsAndBeforeAppendedBytesIsCheckedAndStillDecode
             continue;
         EXPECT_EQ(image->size(), QSize(4, 3)) << c.name;
         EXPECT_EQ(image->pixelColor(3, 2), QColor(Qt::red)) << c.name;
+    }
+}
+
+// The icon reader decodes only the first entry of an icon or cursor, and hands the PNG reader
+// only that entry's bytes: what the check walks is that entry, so a damaged later entry costs
+// nothing and hides nothing, and a file of many entries costs what its bytes cost.
+TEST(ImageExtension, IconsAndCursorsDecodeTheirFirstEntryWhateverFollows)
+{
+    using kestrintest::IconEntry;
+    const QByteArray png = *ImageExtension::pngData(solid({4, 3}, Qt::red));
+    QByteArray claim(4, '\0');
+    qToBigEndian<quint32>(1'700'000'000u, claim.data());
+    const QByteArray claimChunk = claim + "tEXt" + QByteArray("Comment\0abc", 11);
+    const QByteArray claiming = png.left(png.size() - 12) + claimChunk;
+    const QByteArray bitmap = kestrintest::greenBitmapEntry();
+
+    QByteArray countBeyondDirectory = iconFile(png, 1);
+    qToLittleEndian<quint16>(3, countBeyondDirectory.data() + 4);
+    QByteArray noCount = iconFile(png, 1);
+    qToLittleEndian<quint16>(0, noCount.data() + 4);
+    QByteArray secondPointingOut = iconFile({{png, {4, 3}}, {bitmap, {16, 16}}}, 1);
+    qToLittleEndian<quint32>(quint32(bitmap.size() + 1), secondPointingOut.data() + 6 + 16 + 8);
+    // The entry ends before IEND; a claim lies past its end, where the PNG reader never reads.
+    const QByteArray claimAfterEntry = iconFile(png.left(png.size() - 12), 1) + claimChunk;
+
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        std::optional<QSize> decodesTo;
+    } cases[] = {
+        {"1 MB icon of 32,768 entries over one PNG of empty chunks",
+            kestrintest::iconSharingOnePng(32768, kestrintest::pngOfEmptyChunks(43'000)),
+            QSize(4, 3)},
+        {"icon: sound bitmap, then a PNG claiming 1.7 GB",
+            iconFile({{bitmap, {16, 16}}, {claiming, {4, 3}}}, 1), QSize(16, 16)},
+        {"cursor: sound bitmap, then a PNG claiming 1.7 GB",
+            iconFile({{bitmap, {16, 16}}, {claiming, {4, 3}}}, 2), QSize(16, 16)},
+        {"icon: whole PNG, then an entry running past the data", secondPointingOut, QSize(4, 3)},
+        {"icon whose count claims more entries than its directory holds", countBeyondDirectory,
+            QSize(4, 3)},
+        {"icon: PNG claiming 1.7 GB, then a sound bitmap",
+            iconFile({{claiming, {4, 3}}, {bitmap, {16, 16}}}, 1), std::nullopt},
+        {"cursor: PNG claiming 1.7 GB, then a sound bitmap",
+            iconFile({{claiming, {4, 3}}, {bitmap, {16, 16}}}, 2), std::nullopt},
+        {"icon whose PNG entry ends before a claim", claimAfterEntry, std::nullopt},
+        {"icon of no entries", noCount, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(resetPeakResidentSize());
+        const qint64 before = peakResidentKb();
+        const auto image = ImageExtension::decoded(c.bytes);
+        EXPECT_LT(peakResidentKb() - before, 64 * 1024) << c.name << ": kB";
+        EXPECT_EQ(image.has_value(), c.decodesTo.has_value()) << c.name;
+        if (image && c.decodesTo)
+            EXPECT_EQ(image->size(), *c.decodesTo) << c.name;
     }
 }
 
