@@ -226,6 +226,7 @@ CursorView::CursorView(
     m_style = CursorStyle::fromModel(model);
     m_target = deriveDrawParams(m_style, m_flags, m_isPreview, captureAllowed());
     m_shown = std::make_unique<Animated>(m_env.animator, m_target, this);
+    m_drawn = m_target;
     m_lens = std::make_unique<MagnifierNSView>(
         *m_env.scheduler, model.magnifyLayerContentScale(), model.magnifyingQuality());
     connect(m_lens.get(), &MagnifierNSView::changed, this, &CursorView::markLensDirty);
@@ -281,6 +282,7 @@ void CursorView::refresh()
 
 void CursorView::markDirty()
 {
+    m_drawn = shownParams();
     m_decorationsDirty = true;
     markLensDirty();
 }
@@ -380,15 +382,18 @@ bool CursorView::isAnimating() const
     return m_shown->animating();
 }
 
-QByteArray CursorView::maskSignature() const
+QByteArray CursorView::maskSignatureOf(
+    const std::optional<Scene> &sc, QSize pixels, qreal dpr) const
 {
-    const CursorDrawParams s = shownParams();
-    const bool visible = m_shapeMasked ? s.opacity >= 0.5 : s.opacity > 0;
-    const QSizeF lensSize = m_lens->drawnSize();
-    return keyOf({visible ? 1.0 : 0.0, s.length, s.edgeLineWidth, s.cornerRadius,
-        double(s.cornerCurve), s.rotation, s.attentionScale, s.leftTilt, s.rightTilt, s.clickScale,
-        s.lensLength, lensSize.width(), lensSize.height(), s.showsPermissionBadge ? 1.0 : 0.0,
-        double(width()), double(height())});
+    const QByteArray frame = keyOf({double(pixels.width()), double(pixels.height()), dpr});
+    if (!sc)
+        return frame;
+    const CursorDrawParams &s = sc->shown;
+    const QSizeF lens = m_lens->drawnSize();
+    return frame
+        + keyOf({s.length, s.edgeLineWidth, s.cornerRadius, double(s.cornerCurve), s.rotation,
+            s.attentionScale, s.leftTilt, s.rightTilt, s.clickScale, s.lensLength, lens.width(),
+            lens.height(), s.showsPermissionBadge ? 1.0 : 0.0, m_shapeMasked ? 1.0 : 0.0});
 }
 
 const QImage &CursorView::blurredEdge(
@@ -496,7 +501,7 @@ const QImage &CursorView::badgeImage(qreal dpr)
 std::optional<CursorView::Scene> CursorView::scene(const QSizeF &size) const
 {
     Scene sc;
-    sc.shown = shownParams();
+    sc.shown = m_drawn;
     const CursorDrawParams &s = sc.shown;
     sc.opacity = std::clamp(s.opacity, 0.0, 1.0);
     if (m_shapeMasked)
@@ -728,6 +733,8 @@ QImage CursorView::frameImage(qreal devicePixelRatio)
     const QSize pixels = (QSizeF(size()) * devicePixelRatio).toSize();
     if (!m_dirty && m_frame.size() == pixels && m_frame.devicePixelRatio() == devicePixelRatio)
         return m_frame;
+    const auto sc = scene(QSizeF(size()));
+    m_frameMaskSignature = maskSignatureOf(sc, pixels, devicePixelRatio);
     if (m_frame.size() != pixels) {
         m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_frame.setDevicePixelRatio(devicePixelRatio);
@@ -739,7 +746,6 @@ QImage CursorView::frameImage(qreal devicePixelRatio)
     }
     clear(m_frame);
     m_dirty = false;
-    const auto sc = scene(QSizeF(size()));
     if (pixels.isEmpty() || !sc)
         return m_frame;
     const bool lens = !m_lens->contents().isNull() && sc->shown.lensLength > 0;
@@ -801,6 +807,7 @@ void CursorView::changeEvent(QEvent *event)
 void CursorView::paintEvent(QPaintEvent *)
 {
     const QImage frame = frameImage(devicePixelRatioF());
+    emit aboutToPaintFrame(frame);
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(), frame);

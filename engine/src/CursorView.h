@@ -98,8 +98,9 @@ public:
     void paint(QPainter &painter, const QSizeF &size);
     // The drawing as the window shows it, at `devicePixelRatio`, from the frame cache.
     QImage frameImage(qreal devicePixelRatio = 1.0);
-    // What decides the shape mask: changes of colour alone leave it.
-    QByteArray maskSignature() const;
+    // What decides the shape mask of the frame frameImage() gave last: its size, pixel ratio and
+    // geometry; changes of colour alone leave it.
+    QByteArray maskSignature() const { return m_frameMaskSignature; }
 
     // Cache statistics (glow and shadow images made so far).
     int blurRenders() const { return m_blurRenders; }
@@ -107,6 +108,10 @@ public:
 signals:
     // The drawing changed (a repaint is due).
     void drawingChanged();
+    // A paint is about to put `frame` on screen (or into a rendering); maskSignature() is its
+    // own. Emitted before the frame reaches the window, so a shape cut from it here changes
+    // together with it.
+    void aboutToPaintFrame(const QImage &frame);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -134,6 +139,7 @@ private:
     bool composeLens(QImage &frame, const Scene &scene, qreal dpr);
     void markLensDirty();
     QByteArray frameKey(const Scene &scene, QSize pixels, qreal dpr) const;
+    QByteArray maskSignatureOf(const std::optional<Scene> &scene, QSize pixels, qreal dpr) const;
 
     void readSettings();
     void refresh();
@@ -152,6 +158,11 @@ private:
     CursorFlags m_flags;
     CursorDrawParams m_target;
     std::unique_ptr<Animated> m_shown;
+    // The tweened values the drawing uses, read from m_shown when the drawing is marked dirty (at
+    // every animation tick). A frame drawn between two ticks, for a new capture or an exposure,
+    // then shows the same geometry as the layers and the shape cut at the last tick, where
+    // reading the tweens afresh would draw a moment later than they.
+    CursorDrawParams m_drawn;
     std::unique_ptr<MagnifierNSView> m_lens;
     std::function<void(bool)> m_magnifyingWriter;
     int m_failedAttempts = 0;
@@ -161,6 +172,7 @@ private:
     // Frame cache: the whole drawing, redrawn only after a change.
     QImage m_frame;
     bool m_dirty = true;
+    QByteArray m_frameMaskSignature;
     // Everything over the lens, kept while only the lens changes.
     QImage m_decorations;
     bool m_decorationsDirty = true;

@@ -54,12 +54,15 @@ void CursorWindowView::install(CursorModel &model, platform::OverlayWindow &wind
         m_maskSignature.clear();
     });
     connect(view, &CursorView::drawingChanged, this, &CursorWindowView::drawingChanged);
+    connect(view, &CursorView::aboutToPaintFrame, this, &CursorWindowView::shapeToFrame);
     window.setContentWidget(view);
 }
 
 void CursorWindowView::drawingChanged()
 {
-    if (!m_view || !m_window || m_window->isTranslucent() || m_maskPending)
+    // On screen the repaint that follows cuts the shape from its frame; only a view that is not
+    // shown gets no paint, so its frame is drawn here.
+    if (!m_view || !m_window || m_window->isTranslucent() || m_view->isVisible() || m_maskPending)
         return;
     m_maskPending = true;
     // After the change's other effects: a transaction may change several values at once.
@@ -72,6 +75,13 @@ void CursorWindowView::drawingChanged()
 void CursorWindowView::rebuildMask()
 {
     m_maskPending = false;
+    if (!m_view || m_view->isVisible())
+        return;
+    shapeToFrame(m_view->frameImage(m_view->devicePixelRatioF()));
+}
+
+void CursorWindowView::shapeToFrame(const QImage &frame)
+{
     if (!m_view || !m_window || m_window->isTranslucent())
         return;
     const QByteArray signature = m_view->maskSignature();
@@ -79,10 +89,7 @@ void CursorWindowView::rebuildMask()
         return;
     m_maskSignature = signature;
     ++m_maskRebuilds;
-    m_window->updateShapeMask();
-    // Parts the old mask cut away were never put on screen; show the drawing through the new
-    // one (from the frame cache, nothing is drawn again).
-    m_view->update();
+    m_window->updateShapeMask(frame);
 }
 
 } // namespace lumaro

@@ -11,7 +11,9 @@ namespace lumaro {
 
 // The overlay window's content: one highlight view bound to the model's live states and its
 // captured image. Keeps the window's shape mask in step with the drawing where no compositor
-// blends, rebuilding it only when what is drawn changes shape.
+// blends, rebuilding it only when what is drawn changes shape. The shape is cut from the very
+// frame the view paints, before that frame reaches the window: without blending, every pixel
+// inside the shape shows, and one the frame leaves transparent shows black.
 class CursorWindowView final : public QObject, public CursorWindowContent
 {
     Q_OBJECT
@@ -28,6 +30,7 @@ public:
 private:
     void drawingChanged();
     void rebuildMask();
+    void shapeToFrame(const QImage &frame);
 
     CursorViewEnvironment m_env;
     QPointer<CursorView> m_view;

@@ -78,6 +78,11 @@ public:
     // widget repainted itself (its own update() does not reach the window). Does nothing while
     // translucent.
     virtual void updateShapeMask() = 0;
+    // Cuts the shape mask from `drawing`: the whole window as the content is about to paint it,
+    // in device pixels with its devicePixelRatio set. For a content widget that paints from a
+    // frame of its own: called from its paint, before the frame reaches the screen, the shape
+    // changes together with what shows through it. Does nothing while translucent.
+    virtual void updateShapeMask(const QImage &drawing) = 0;
     // The current shape mask in window coordinates (points); empty while translucent.
     virtual QRegion shapeMask() const = 0;
 

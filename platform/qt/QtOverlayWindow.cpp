@@ -238,6 +238,12 @@ void QtOverlayWindow::updateShapeMask()
     refreshMask();
 }
 
+void QtOverlayWindow::updateShapeMask(const QImage &drawing)
+{
+    if (!m_translucent)
+        cutMask(drawing);
+}
+
 void QtOverlayWindow::refreshMask()
 {
     if (m_translucent) {
@@ -247,7 +253,11 @@ void QtOverlayWindow::refreshMask()
         m_mask = QRegion();
         return;
     }
-    const QImage drawing = renderContent();
+    cutMask(renderContent());
+}
+
+void QtOverlayWindow::cutMask(const QImage &drawing)
+{
     const QRegion pixels = shapeMaskPixelsFromImage(drawing);
     m_mask = shapeMaskInPoints(pixels, drawing.devicePixelRatio());
     applyMask(m_mask, pixels);

@@ -31,6 +31,7 @@ public:
     QWidget *contentWidget() const override;
     void update() override;
     void updateShapeMask() override;
+    void updateShapeMask(const QImage &drawing) override;
     QRegion shapeMask() const override { return m_mask; }
     bool isTranslucent() const override { return m_translucent; }
     void raise() override;
@@ -70,6 +71,7 @@ protected:
 private:
     void applyGeometry(bool resize);
     void refreshMask();
+    void cutMask(const QImage &drawing);
 
     const Screens *m_screens;
     Scheduler *m_scheduler;

@@ -91,6 +91,13 @@ void FakeOverlayWindow::updateShapeMask()
     m_mask = shapeMaskFromImage(render());
 }
 
+void FakeOverlayWindow::updateShapeMask(const QImage &drawing)
+{
+    calls << Call::UpdateShapeMask;
+    if (!m_translucent)
+        m_mask = shapeMaskFromImage(drawing);
+}
+
 void FakeOverlayWindow::setTranslucent(bool translucent)
 {
     if (m_translucent == translucent)

@@ -2,7 +2,8 @@
 
 // The program's overlay on $DISPLAY with the real drawing, for tests that look at what reaches the
 // screen: screens, the X11 event monitor, the pointer throttle, the overlay window, the screen
-// capture, the overlay view and the capture controller. Time is the rig's, and virtual.
+// capture, the overlay view and the capture controller. Time is the rig's, and virtual; the view's
+// main queue and tweens may run on a queue of the test's own.
 
 #include "engine/src/CursorWindowView.h"
 #include "engine/src/MagnifierCaptureController.h"
@@ -29,7 +30,7 @@ struct X11DrawingStack
 {
     CursorTestRig &rig;
     testsupport::XTestInput &input;
-    platform::Animator animator {&rig.time};
+    platform::Animator animator;
     std::unique_ptr<platform::Screens> screens = platform::Screens::create();
     std::unique_ptr<platform::X11EventMonitor> monitor;
     std::unique_ptr<QObject> throttle;
@@ -38,8 +39,9 @@ struct X11DrawingStack
     std::unique_ptr<CursorWindowView> content;
     std::unique_ptr<MagnifierCaptureController> captureController;
 
-    X11DrawingStack(CursorTestRig &testRig, testsupport::XTestInput &testInput)
-        : rig(testRig), input(testInput)
+    X11DrawingStack(CursorTestRig &testRig, testsupport::XTestInput &testInput,
+        platform::Scheduler *viewQueue = nullptr)
+        : rig(testRig), input(testInput), animator(viewQueue ? viewQueue : &rig.time)
     {
         platform::Screens *s = screens.get();
         monitor = platform::X11EventMonitor::create([s](QPoint p) { return s->pointFromPixel(p); });
@@ -49,7 +51,7 @@ struct X11DrawingStack
         overlay = platform::createOverlayWindow(screens.get(), &rig.time);
         capture = platform::ScreenCapture::create();
         CursorViewEnvironment viewEnv;
-        viewEnv.scheduler = &rig.time;
+        viewEnv.scheduler = animator.scheduler();
         viewEnv.animator = &animator;
         viewEnv.notifications = &rig.notifications;
         viewEnv.capture = capture.get();

@@ -1,10 +1,12 @@
 // Without a compositing manager only the pixels inside the overlay's bounding shape show, and
 // they show opaque: a pixel inside the shape that the drawing left transparent is black on
-// screen. At a fractional scale the shape must still be exactly the drawn pixels. Each scale runs
-// in a copy of this test program on a private X server whose Xft.dpi sets the scale, as a
-// desktop's resources would.
+// screen. At a fractional scale the shape must still be exactly the drawn pixels, also while the
+// main loop runs late (as on a loaded machine) through the lens's tween. Each scale runs in a copy
+// of this test program on a private X server whose Xft.dpi sets the scale, as a desktop's
+// resources would.
 
 #include "engine/testing/CursorTestRig.h"
+#include "tests/engine/BusyMainQueue.h"
 #include "tests/engine/X11DrawingStack.h"
 
 #include "platform/desktop/OverlayWindow.h"
@@ -26,6 +28,7 @@
 #include <cstring>
 
 using namespace lumaro;
+using lumaro::testing::BusyMainQueue;
 using lumaro::testing::CursorTestRig;
 using lumaro::testing::X11DrawingStack;
 using testsupport::waitUntil;
@@ -92,7 +95,8 @@ TEST(X11OverlayMaskAtScales, BoundingShapeIsTheDrawnPixelsAtWholeAndFractionalSc
 
 namespace {
 
-// The real overlay, screens, event monitor and drawing on the child's server; time is virtual.
+// The real overlay, screens, event monitor and drawing on the child's server; time is virtual and
+// the view's main queue runs when the test turns it.
 class OverlayMaskAtScale
 {
 public:
@@ -101,7 +105,7 @@ public:
         m_input = std::make_unique<testsupport::XTestInput>();
         m_x = m_input->connection();
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
-        m_stack = std::make_unique<X11DrawingStack>(rig, *m_input);
+        m_stack = std::make_unique<X11DrawingStack>(rig, *m_input, &queue);
 
         // A light backdrop, so that black on screen can only come from the overlay. Smaller
         // than the screen: the overlay stays below full-screen override-redirect windows.
@@ -124,7 +128,29 @@ public:
     bool ready() const { return m_stack->ready(); }
 
     CursorModel &start(QPoint pointer) { return m_stack->start(pointer, kRing); }
-    void settle() { m_stack->settle(); }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            rig.time.advance(0.1);
+            queue.turn();
+            waitUntil([] { return false; }, 30);
+        }
+    }
+    // The view's main queue comes back after `seconds`; the window system meanwhile paints what
+    // is due.
+    void turnAfter(double seconds)
+    {
+        rig.time.advance(seconds);
+        queue.turn();
+        waitUntil([] { return false; }, 50);
+    }
+    void setMagnifierKey(bool down)
+    {
+        platform::InputEvent e;
+        e.type = platform::EventType::FlagsChanged;
+        e.modifierFlags = down ? 0x800100 : 0x100;
+        rig.model->modifierFlagsChanged(e);
+    }
 
     xcb_window_t overlayWindow() const { return xcb_window_t(m_stack->overlay->nativeWindow()); }
 
@@ -179,6 +205,7 @@ public:
     QImage grab(const QRect &rect) const { return m_stack->grab(rect); }
 
     CursorTestRig rig;
+    BusyMainQueue queue {rig.time};
 
 private:
     std::unique_ptr<testsupport::XTestInput> m_input;
@@ -263,5 +290,32 @@ TEST(OverlayMaskAtScaleChild, BoundingShapeCoversExactlyTheDrawnPixels)
                                << " drawn but cut off, of " << m.drawn << " drawn";
             EXPECT_EQ(blackPixels(fixture.grab(fixture.overlayPixels())), 0);
         }
+    }
+
+    // The lens grows past its final size and back within 0.1 s; the window paints a frame near
+    // the overshoot, and the main loop comes back only after the tween has ended. Then it shrinks
+    // over 0.2 s with the same late loop.
+    model.setCircleShape(CircleShape::circle);
+    model.setCircleGlow(CircleGlow::none);
+    fixture.settle();
+    for (const bool down : {true, false}) {
+        SCOPED_TRACE(down ? "pressing the magnifier key" : "letting it go");
+        fixture.setMagnifierKey(down);
+        fixture.turnAfter(0);
+        fixture.turnAfter(down ? 5.0 / 60 : 6.0 / 60);
+        EXPECT_EQ(blackPixels(fixture.grab(fixture.overlayPixels())), 0) << "part way";
+        fixture.turnAfter(down ? 0.04 : 0.14);
+        fixture.turnAfter(1.0 / 60);
+        EXPECT_EQ(blackPixels(fixture.grab(fixture.overlayPixels())), 0) << "after the end";
+        fixture.settle();
+        Mismatch m;
+        const QImage contents = fixture.windowContents();
+        const QImage bounding = fixture.boundingShape();
+        ASSERT_EQ(bounding.size(), contents.size());
+        m = compare(contents, bounding);
+        EXPECT_TRUE(m.drawn > 0 && m.uncovered == 0 && m.cut == 0)
+            << m.uncovered << " pixels shown but not drawn, " << m.cut << " drawn but cut off, of "
+            << m.drawn << " drawn";
+        EXPECT_EQ(blackPixels(fixture.grab(fixture.overlayPixels())), 0) << "at rest";
     }
 }
