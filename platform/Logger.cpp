@@ -18,27 +18,30 @@ namespace platform {
 
 namespace {
 
+// The statics here are never destroyed: the defaults store may log from an exit handler, which
+// can run after the destructors of statics made later than the handler was registered.
+
 // Recursive, so a sink that logs (or a test's sink that asserts) cannot deadlock the process.
 QRecursiveMutex &sinkMutex()
 {
-    static QRecursiveMutex m;
-    return m;
+    static auto *m = new QRecursiveMutex;
+    return *m;
 }
 
 Logger::Sink &sinkSlot()
 {
-    static Logger::Sink s;
-    return s;
+    static auto *s = new Logger::Sink;
+    return *s;
 }
 
 // QLoggingCategory keeps the name pointer: it points into the map's own key, which a map node
-// never moves and which is freed together with the category.
+// never moves.
 QLoggingCategory &qtCategory(const QByteArray &name)
 {
-    static QMutex m;
-    static std::map<QByteArray, std::unique_ptr<QLoggingCategory>> categories;
-    QMutexLocker lock(&m);
-    auto [it, inserted] = categories.try_emplace(name);
+    static auto *m = new QMutex;
+    static auto *categories = new std::map<QByteArray, std::unique_ptr<QLoggingCategory>>;
+    QMutexLocker lock(m);
+    auto [it, inserted] = categories->try_emplace(name);
     if (inserted)
         it->second = std::make_unique<QLoggingCategory>(it->first.constData());
     return *it->second;

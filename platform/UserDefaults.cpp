@@ -11,11 +11,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -275,6 +281,41 @@ qint64 encodedEntryBytes(const QString &key, const QVariant &value)
     return 4 * kEntryLevel + jsonStringBytes(key) + 2 + encodedBytes(value, kEntryLevel) + 2;
 }
 
+// Stores with a file, for the exit handler. Never destroyed, so that it outlives every store;
+// used on the main thread only, as the stores are.
+std::vector<UserDefaults *> &liveStores()
+{
+    static auto *stores = new std::vector<UserDefaults *>;
+    return *stores;
+}
+
+// A folder made here is private. An existing one keeps what its owner chose, less any access for
+// group and others: a folder the user made read-only stays so, and the system refuses the write.
+void prepareFolder(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st = {};
+    if (::stat(path.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) && (st.st_mode & 077))
+            ::chmod(path.constData(), st.st_mode & 0700);
+        return;
+    }
+    QStringList missing;
+    for (QString f = QDir::cleanPath(folder); !QFileInfo::exists(f);) {
+        missing.prepend(f);
+        const QString up = QFileInfo(f).path();
+        if (up == f)
+            break;
+        f = up;
+    }
+    for (const QString &f : std::as_const(missing)) {
+        const QByteArray p = QFile::encodeName(f);
+        if (::mkdir(p.constData(), 0700) != 0)
+            return; // the write that follows fails and says why
+        ::chmod(p.constData(), 0700); // whatever the umask
+    }
+}
+
 } // namespace
 
 UserDefaults::UserDefaults(QObject *parent) : QObject(parent)
@@ -289,14 +330,29 @@ UserDefaults::UserDefaults(const QString &filePath, Scheduler *scheduler, QObjec
     load();
     if (auto *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { flush(); });
+    // Qt leaves through exit() from inside the main loop when the X connection breaks (the
+    // session ends): neither aboutToQuit nor the destructors run then.
+    liveStores().push_back(this);
+    static const bool atExit = std::atexit(&UserDefaults::writePendingAtExit) == 0;
+    Q_UNUSED(atExit)
 }
 
 UserDefaults::~UserDefaults()
 {
+    std::erase(liveStores(), this);
     if (m_dirty)
         flush();
     if (m_scheduler && m_pendingTask)
         m_scheduler->cancel(m_pendingTask);
+}
+
+// Only the file: no scheduler, no event loop, no X. A store in the middle of a write is left to
+// finish it.
+void UserDefaults::writePendingAtExit()
+{
+    for (UserDefaults *store : liveStores())
+        if (store->m_dirty && !store->m_writing)
+            store->writeFile();
 }
 
 QString UserDefaults::standardFilePath()
@@ -575,6 +631,13 @@ bool UserDefaults::flush()
     }
     if (m_filePath.isEmpty() || !m_dirty)
         return true;
+    return writeFile();
+}
+
+bool UserDefaults::writeFile()
+{
+    m_writing = true;
+    const auto done = qScopeGuard([this] { m_writing = false; });
     QJsonObject values;
     for (auto it = m_unreadable.begin(); it != m_unreadable.end(); ++it)
         values[it.key()] = it.value();
@@ -582,9 +645,7 @@ bool UserDefaults::flush()
         values[it.key()] = encode(it.value());
     const QJsonDocument document = fileDocument(values);
 
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QFile::setPermissions(QFileInfo(m_filePath).absolutePath(),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    prepareFolder(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         m_log.error("Unable to write settings file '%s': %s", m_filePath, file.errorString());

@@ -24,9 +24,12 @@ class Scheduler;
 // With a file, the standard domain persists as JSON with type tags. A change is visible at once;
 // the file is written behind, once for a burst of changes, at most kWriteDelay after the last
 // change, and at flush(); a store with a file also flushes when the application is about to quit
-// (QuitSignals turns SIGTERM and SIGINT into such a quit). An unreadable file is moved aside,
-// reported once, and the store starts empty; a single unreadable value in a readable file is
-// reported, reads as absent, and is written back unchanged until the key is set or removed.
+// (QuitSignals turns SIGTERM, SIGINT and SIGHUP into such a quit), when it is destroyed, and when
+// the process leaves through exit() without quitting. The file's folder is made private when the
+// store makes it; an existing one loses access for group and others but never gains a
+// permission. An unreadable file is moved aside, reported once, and the store starts empty; a
+// single unreadable value in a readable file is reported, reads as absent, and is written back
+// unchanged until the key is set or removed.
 class UserDefaults : public QObject
 {
     Q_OBJECT
@@ -96,6 +99,8 @@ signals:
 
 private:
     void load();
+    bool writeFile();
+    static void writePendingAtExit();
     void scheduleWrite();
     void writeWhenQuiet();
     // Keeps the size of the file to be written up to date: `bytes` for the key's entry, 0 when
@@ -108,6 +113,7 @@ private:
     Scheduler *m_scheduler = nullptr;
     quint64 m_pendingTask = 0;
     bool m_dirty = false;
+    bool m_writing = false;
     double m_lastChange = 0;
     quint64 m_writeCount = 0;
     QJsonObject m_unreadable;

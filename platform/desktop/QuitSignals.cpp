@@ -15,12 +15,12 @@ namespace platform {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_received = 0;
 std::atomic<bool> g_active {false};
-struct sigaction g_previous[2];
+struct sigaction g_previous[std::size(kSignals)];
 
 // Async-signal-safe only: write(), sigaction(), raise().
 void onSignal(int sig)
@@ -59,6 +59,9 @@ QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::readSignal);
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        if (kSignals[i] == SIGHUP && sigaction(SIGHUP, nullptr, &g_previous[i]) == 0
+            && g_previous[i].sa_handler == SIG_IGN)
+            continue; // started under nohup
         struct sigaction action = {};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 
@@ -197,6 +198,17 @@ protected:
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
             return {-1, false};
         return {reply.arguments()[0].toInt(), reply.arguments()[1].toBool()};
+    }
+
+    // The highlight flag in the program's settings file; none when the file or the key is missing.
+    std::optional<bool> storedIsEnabled() const
+    {
+        const auto values = platform::UserDefaults::readFile(
+            m_home.filePath(QStringLiteral("config/lumaro/defaults.json")));
+        const QVariant value = values ? values->value(QStringLiteral("isEnabled")) : QVariant();
+        if (value.typeId() != QMetaType::Bool)
+            return std::nullopt;
+        return value.toBool();
     }
 
     QString autostartFile() const
@@ -406,4 +418,38 @@ TEST_F(X11LumaroProgram, UnderAWindowManagerOurWindowsStayWhereTheyOpened)
     EXPECT_EQ(
         m_bus.connection().call(activate, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
     checkWindow(QStringLiteral("Lumaro\u00A0Settings"));
+}
+
+// The program ends right after a change, before the store's write delay is up: by a hang-up
+// (a closed terminal, some session managers), and by the X server going away with the session
+// (Qt then leaves through exit() without quitting). The change is in the file either way.
+TEST_F(X11LumaroProgram, AChangeRightBeforeAHangUpIsKept)
+{
+    startProgram();
+    ASSERT_NE(storedIsEnabled(), false);
+    EXPECT_EQ(intent(QStringLiteral("TurnOff")), std::make_pair(4, false));
+    ASSERT_EQ(::kill(pid_t(m_program.processId()), SIGHUP), 0);
+    ASSERT_TRUE(m_program.waitForFinished(10000));
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(storedIsEnabled(), false);
+}
+
+TEST_F(X11LumaroProgram, AChangeRightBeforeTheXServerGoesAwayIsKept)
+{
+    QString display;
+    auto server = testsupport::startXvfb(
+        {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")}, &display);
+    ASSERT_TRUE(server) << "no Xvfb";
+    const QByteArray sharedDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display.toLatin1());
+    const auto restore = qScopeGuard([&] { qputenv("DISPLAY", sharedDisplay); });
+    m_env.insert(QStringLiteral("DISPLAY"), display);
+    startProgram();
+    ASSERT_NE(storedIsEnabled(), false);
+
+    EXPECT_EQ(intent(QStringLiteral("TurnOff")), std::make_pair(4, false));
+    server->stop();
+    ASSERT_TRUE(m_program.waitForFinished(10000));
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit) << "an exit, not a crash";
+    EXPECT_EQ(storedIsEnabled(), false);
 }

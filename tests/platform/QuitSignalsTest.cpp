@@ -13,11 +13,11 @@
 
 #include <csignal>
 
-// SIGTERM and SIGINT end the main loop in order, and the defaults store writes what is pending
-// on the way out.
+// SIGTERM, SIGINT and SIGHUP (a closed terminal, some session managers) end the main loop in
+// order, and the defaults store writes what is pending on the way out.
 TEST(QuitSignals, TerminationQuitsInOrderAndPendingSettingsAreWritten)
 {
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/defaults.json");
@@ -78,6 +78,34 @@ TEST(QuitSignals, AWindowThatRefusesToCloseDoesNotHoldTheProcess)
     guard.start(3000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(timedOut);
+}
+
+// A program started under nohup keeps ignoring hang-ups; other termination requests still end it.
+TEST(QuitSignals, AHangUpIgnoredFromTheStartStaysIgnored)
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous = {};
+    ASSERT_EQ(sigaction(SIGHUP, &ignore, &previous), 0);
+    {
+        platform::QuitSignals quitSignals;
+        ASSERT_TRUE(quitSignals.isInstalled());
+        QSignalSpy requested(&quitSignals, &platform::QuitSignals::quitRequested);
+        QMetaObject::invokeMethod(
+            qApp, [] { ::raise(SIGHUP); }, Qt::QueuedConnection);
+        QTimer::singleShot(100, qApp, [] { ::raise(SIGTERM); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(3000);
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        ASSERT_EQ(requested.count(), 1);
+        EXPECT_EQ(requested[0][0].toInt(), SIGTERM);
+    }
+    struct sigaction after = {};
+    sigaction(SIGHUP, &previous, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN) << "the ignored hang-up is given back as it was";
 }
 
 TEST(QuitSignals, OnlyOneInstanceHandlesTheSignals)

@@ -7,9 +7,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::UserDefaults;
 using platform::testing::VirtualTime;
@@ -22,6 +27,14 @@ struct StoreFixture : ::testing::Test
     VirtualTime time;
     QString path() const { return dir.path() + QStringLiteral("/lumaro/defaults.json"); }
 };
+
+mode_t folderMode(const QString &folder)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
 
 } // namespace
 
@@ -285,4 +298,118 @@ TEST_F(StoreFixture, AChangeThatWouldMakeTheFileTooLargeToReadIsRefused)
     EXPECT_EQ(again.dictionary("text")->value("nested").toList().size(), 2);
     for (const QString &key : kept)
         EXPECT_EQ(again.data(key)->size(), blob.size()) << qPrintable(key);
+}
+
+// A folder the store makes is private. One that exists keeps what its owner chose, less any
+// access for group and others: it never gains a permission, so a folder made read-only stays
+// read-only while settings change (and the system refuses the write, which is logged; root is
+// not refused, so that part only shows when the tests run as another user).
+TEST_F(StoreFixture, TheSettingsFolderNeverGainsAPermission)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<mode_t> folderBefore; // none: the store makes it
+        bool parentExists;
+        mode_t folderAfter;
+    };
+    const Case cases[] = {
+        {"made by the store", std::nullopt, true, 0700},
+        {"made by the store with its parent", std::nullopt, false, 0700},
+        {"private", 0700, true, 0700},
+        {"open to everyone", 0777, true, 0700},
+        {"group may look in", 0750, true, 0700},
+        {"read-only", 0500, true, 0500},
+        {"read-only for everyone", 0555, true, 0500},
+        {"owner may not look in", 0300, true, 0300},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString parent = dir.path() + QStringLiteral("/%1/config").arg(i);
+        const QString folder = parent + QStringLiteral("/lumaro");
+        if (c.parentExists)
+            ASSERT_TRUE(QDir().mkpath(parent));
+        if (c.folderBefore) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), *c.folderBefore), 0);
+        }
+        {
+            platform::testing::LogCapture capture;
+            UserDefaults store(folder + QStringLiteral("/defaults.json"), &time);
+            for (int change = 0; change < 3; ++change) {
+                store.set("circleShape", qint64(change));
+                time.advance(UserDefaults::kWriteDelay);
+                EXPECT_EQ(folderMode(folder), c.folderAfter) << "after change " << change;
+            }
+            if (!c.folderBefore && !c.parentExists)
+                EXPECT_EQ(folderMode(parent), 0700u);
+            if (::geteuid() != 0 && !(c.folderAfter & S_IWUSR)) {
+                EXPECT_TRUE(store.hasPendingWrite()) << "a refused write loses nothing";
+                EXPECT_FALSE(capture.messages("UserDefaults", platform::LogLevel::Error).isEmpty());
+            }
+        }
+        // Let the temporary folder go.
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+}
+
+namespace {
+
+// A death-test child runs the test again from its start in a fresh process; it finds the
+// parent's folder in the environment.
+constexpr char kAtExitFolderVariable[] = "LUMARO_TEST_AT_EXIT_FOLDER";
+
+} // namespace
+
+// The process ends through exit() without quitting (Qt does so when the X connection breaks):
+// what is pending is written all the same, by every store still alive; a store that is gone or
+// has nothing pending writes nothing.
+TEST(UserDefaultsAtExitDeathTest, PendingChangesAreWrittenWhenTheProcessExits)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::optional<QTemporaryDir> own;
+    QString folder = qEnvironmentVariable(kAtExitFolderVariable);
+    if (folder.isEmpty()) {
+        own.emplace();
+        folder = own->path();
+        qputenv(kAtExitFolderVariable, QFile::encodeName(folder));
+    }
+    const auto file = [&](const char *name) {
+        return folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".json");
+    };
+    const QByteArray replaced("written by someone else");
+    const auto replace = [&](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(replaced) > 0;
+    };
+
+    EXPECT_EXIT(
+        {
+            VirtualTime time; // never advanced: only the exit can write
+            auto *pending = new UserDefaults(file("pending"), &time);
+            auto *another = new UserDefaults(file("another"), &time);
+            auto *written = new UserDefaults(file("written"), &time);
+            pending->set("isEnabled", false);
+            another->set("circleShape", qint64(3));
+            written->set("isEnabled", false);
+            written->flush();
+            {
+                UserDefaults gone(file("gone"), &time);
+                gone.set("isEnabled", false);
+            }
+            if (!replace(file("written")) || !replace(file("gone")))
+                std::exit(2);
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    qunsetenv(kAtExitFolderVariable);
+
+    EXPECT_EQ(UserDefaults(file("pending"), nullptr).boolean("isEnabled"), false);
+    EXPECT_EQ(UserDefaults(file("another"), nullptr).integer("circleShape"), 3);
+    for (const char *name : {"written", "gone"}) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(f.readAll(), replaced) << name << " is not written again";
+    }
 }
