@@ -8,9 +8,13 @@
 #include "platform/desktop/DesktopWorkspace.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 int main(int argc, char **argv)
 {
+    // As in the main program: debug lines are for whoever asks for them (QT_LOGGING_RULES takes
+    // precedence), not for every login's journal.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QCoreApplication app(argc, argv);
     platform::QtScheduler scheduler;
     platform::UrlRouter router;
