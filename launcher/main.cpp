@@ -19,9 +19,11 @@ int main(int argc, char **argv)
     platform::QtScheduler scheduler;
     platform::UrlRouter router;
     platform::DesktopWorkspace workspace(&router);
-    lumaro::launcher::DesktopApplicationOpener opener(workspace);
-    lumaro::launcher::LauncherDelegate delegate(opener, scheduler, [] { QCoreApplication::quit(); },
-                                                QString::fromUtf8(platform::buildinfo::kAppId));
+    lumaro::launcher::DesktopApplicationOpener opener(
+        workspace, QCoreApplication::applicationDirPath() + QStringLiteral("/lumaro"));
+    lumaro::launcher::LauncherDelegate delegate(
+        opener, scheduler, [] { QCoreApplication::quit(); },
+        QString::fromUtf8(platform::buildinfo::kAppId));
     scheduler.async(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
     return app.exec();
 }
