@@ -20,7 +20,7 @@ class ApplicationOpener
 public:
     using Completion = std::function<void(bool launched, const std::optional<QString> &error)>;
     virtual ~ApplicationOpener() = default;
-    // Where the application with this id is installed (its desktop file); empty when it is not.
+    // The URL of the application with this id; empty when it is nowhere to be found.
     virtual std::optional<QString> urlForApplication(const QString &identifier) = 0;
     virtual void openApplication(const QString &url, Completion completion) = 0;
 };
@@ -31,7 +31,7 @@ class LauncherDelegate : public QObject
     Q_OBJECT
 public:
     LauncherDelegate(ApplicationOpener &opener, platform::Scheduler &scheduler,
-                     std::function<void()> quit, QString mainAppIdentifier, QObject *parent = nullptr);
+        std::function<void()> quit, QString mainAppIdentifier, QObject *parent = nullptr);
 
     const QString &mainAppIdentifier() const { return m_mainAppIdentifier; }
 
@@ -45,7 +45,7 @@ private:
     platform::Scheduler &m_scheduler;
     std::function<void()> m_quit;
     QString m_mainAppIdentifier;
-    platform::Logger m_log{QStringLiteral("LumaroLauncher")};
+    platform::Logger m_log {QStringLiteral("LumaroLauncher")};
 };
 
 } // namespace lumaro::launcher

@@ -44,7 +44,7 @@ void installInto(const QString &prefix)
 } // namespace
 
 // The real program: finds the main application's desktop file in the data folders, starts its
-// command, and exits.
+// command, and exits. The build's own program sits beside it, but an installed copy comes first.
 TEST(LauncherProgram, StartsTheApplicationOfItsDesktopFileAndExits)
 {
     if (!QFile::exists(launcherPath()))
@@ -67,19 +67,42 @@ TEST(LauncherProgram, StartsTheApplicationOfItsDesktopFileAndExits)
     EXPECT_TRUE(testsupport::waitUntil([&] { return QFile::exists(marker); }));
 }
 
-TEST(LauncherProgram, QuitsWhenTheApplicationIsNotInstalled)
+// A copy of the launcher alone in a folder: nothing installed, nothing beside it. It reports
+// that and quits; its debug lines show only when QT_LOGGING_RULES asks for them.
+TEST(LauncherProgram, QuitsWhenTheApplicationIsNowhereAndKeepsDebugLinesForWhoAsks)
 {
     if (!QFile::exists(launcherPath()))
         GTEST_SKIP() << "lumaro-launcher not built beside the tests";
     QTemporaryDir data;
-    QProcess launcher;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    env.insert(QStringLiteral("XDG_DATA_DIRS"), data.path() + QStringLiteral("/none"));
-    launcher.setProcessEnvironment(env);
-    launcher.start(launcherPath(), {});
-    ASSERT_TRUE(launcher.waitForFinished(10000));
-    EXPECT_EQ(launcher.exitCode(), 0);
+    const QString alone = data.filePath(QStringLiteral("alone/lumaro-launcher"));
+    QDir().mkpath(QFileInfo(alone).absolutePath());
+    ASSERT_TRUE(QFile::copy(launcherPath(), alone));
+    const QString notFound = QStringLiteral("Unable to detect parent app '")
+        + QString::fromUtf8(platform::buildinfo::kAppId) + QStringLiteral("'.");
+    struct Case
+    {
+        const char *rules; // null: not set
+        bool debugShown;
+    };
+    for (const Case c : {Case {nullptr, false}, Case {"*.debug=true", true}}) {
+        SCOPED_TRACE(c.rules ? c.rules : "no rules");
+        QProcess launcher;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), data.path() + QStringLiteral("/none"));
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        if (c.rules)
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), QString::fromUtf8(c.rules));
+        launcher.setProcessEnvironment(env);
+        launcher.setProcessChannelMode(QProcess::MergedChannels);
+        launcher.start(alone, {});
+        ASSERT_TRUE(launcher.waitForFinished(10000));
+        EXPECT_EQ(launcher.exitCode(), 0);
+        const QString output = QString::fromUtf8(launcher.readAll());
+        EXPECT_TRUE(output.contains(notFound)) << qPrintable(output);
+        EXPECT_EQ(output.contains(QStringLiteral("Terminate.")), c.debugShown)
+            << qPrintable(output);
+    }
 }
 
 TEST(XdgAutostart, EntryAppearsAndDisappearsWithTheSetting)
