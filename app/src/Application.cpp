@@ -3,6 +3,7 @@
 #include "app/src/AppDelegate.h"
 #include "app/src/AppPalette.h"
 #include "app/src/ApplicationBus.h"
+#include "app/src/DisplayCheck.h"
 #include "app/src/SettingsController.h"
 #include "app/src/SettingsView.h"
 #include "app/src/StatusBar.h"
@@ -460,7 +461,13 @@ int runApplication(int argc, char **argv)
     // Debug lines are for whoever asks for them (QT_LOGGING_RULES, which takes precedence), not
     // for every session's journal.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    QApplication app(argc, argv);
+    if (!x11DisplayAvailable())
+        return 1;
+    // No command-line options: the toolkit's own (-platform, -display) would pick another
+    // platform or display than the one just checked.
+    int qtArgc = std::min(argc, 1);
+    char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QString::fromUtf8(platform::buildinfo::kName));
     QApplication::setDesktopFileName(QString::fromUtf8(platform::buildinfo::kAppId));
     QApplication::setQuitOnLastWindowClosed(false);

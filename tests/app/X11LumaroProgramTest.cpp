@@ -407,3 +407,71 @@ TEST_F(X11LumaroProgram, UnderAWindowManagerOurWindowsStayWhereTheyOpened)
         m_bus.connection().call(activate, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
     checkWindow(QStringLiteral("Lumaro\u00A0Settings"));
 }
+
+// Without an X display the program says which one it could not open and ends with status 1,
+// instead of the toolkit aborting; on another platform (or with one to fall back to) it starts
+// as before and says that nothing can be followed.
+TEST_F(X11LumaroProgram, WithoutAnX11DisplayTheProgramSaysSo)
+{
+    const QString cannotOpen
+        = QStringLiteral("Lumaro needs an X11 display: cannot open \":7919\".");
+    const QString unset = QStringLiteral("Lumaro needs an X11 display: DISPLAY is not set.");
+    const QString noDisplay = QStringLiteral("No X11 display: the pointer cannot be followed");
+    struct Case
+    {
+        const char *qpaPlatform; // nullptr: unset
+        const char *display; // nullptr: unset; no server runs on :7919
+        QString line;
+        bool ends;
+    } cases[] = {
+        {nullptr, ":7919", cannotOpen, true},
+        {"xcb", ":7919", cannotOpen, true},
+        {nullptr, nullptr, unset, true},
+        {"xcb", "", unset, true},
+        {"offscreen", nullptr, noDisplay, false},
+        {"xcb;offscreen", ":7919", noDisplay, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("QT_QPA_PLATFORM=%1 DISPLAY=%2")
+                         .arg(QString::fromLatin1(c.qpaPlatform ? c.qpaPlatform : "(unset)"),
+                             QString::fromLatin1(c.display ? c.display : "(unset)"))
+                         .toStdString());
+        QProcessEnvironment env = m_env;
+        env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+        for (const auto &[name, value] :
+            {std::pair {"QT_QPA_PLATFORM", c.qpaPlatform}, std::pair {"DISPLAY", c.display}}) {
+            if (value)
+                env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+            else
+                env.remove(QString::fromLatin1(name));
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program(), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        QString errors;
+        const bool logged = testsupport::waitUntil(
+            [&] {
+                process.waitForReadyRead(50);
+                errors += QString::fromUtf8(process.readAllStandardError());
+                return errors.contains(c.line);
+            },
+            5000);
+        if (c.ends) {
+            ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(5000));
+            errors += QString::fromUtf8(process.readAllStandardError());
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), 1);
+            // One line, and nothing from the toolkit.
+            EXPECT_EQ(errors.count(QLatin1Char('\n')), 1) << errors.toStdString();
+        } else {
+            // Started: it answers on the bus.
+            EXPECT_TRUE(testsupport::waitUntil(
+                [&] { return intent(QStringLiteral("GetState")).first == 4; }, 5000));
+            EXPECT_EQ(process.state(), QProcess::Running);
+            process.terminate();
+            EXPECT_TRUE(process.waitForFinished(5000));
+        }
+        EXPECT_TRUE(logged) << errors.toStdString();
+    }
+}
