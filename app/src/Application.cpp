@@ -50,11 +50,14 @@
 #include "platform/qt/QtAudioOutput.h"
 #include "platform/qt/QtStatusItem.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLayout>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QUrl>
@@ -442,6 +445,16 @@ QMenuBar *CursorApp::makeMenuBar(QWidget *parent)
     QMenu *appMenu = bar->addMenu(kestrin::CommandGroupItem::menuText(m_appName));
     appMenu->addAction(kestrin::CommandGroupItem::button(
         m_appName, [this] { aboutCommandAction(); }, appMenu));
+    // The toolkit offers no quit command of its own here, and without a tray host the status
+    // menu's quit item is out of reach: the application menu carries one that does the same.
+    appMenu->addSeparator();
+    QAction *quit = appMenu->addAction(
+        kestrin::CommandGroupItem::menuText(common("quit") + QLatin1Char(' ') + m_appName));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, [this] {
+        if (m_statusBar)
+            m_statusBar->menuQuitAction();
+    });
     QMenu *help = bar->addMenu(QCoreApplication::translate("QMenuBar", "Help"));
     help->addAction(
         kestrin::CommandGroupItem::requestFeatureButton(m_appName, false, *m_workspace, help));

@@ -187,6 +187,17 @@ protected:
             [] { return viewableCount(QStringLiteral("Overlay")) == 1; }, 10000));
     }
 
+    // As from the desktop or the launcher: the running copy opens its settings window.
+    bool activate()
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(kAppId,
+            QStringLiteral("/") + QString(kAppId).replace(QLatin1Char('.'), QLatin1Char('/')),
+            QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+        call << QVariantMap();
+        return m_bus.connection().call(call, QDBus::Block, 5000).type()
+            == QDBusMessage::ReplyMessage;
+    }
+
     // (code, enabled) of an intent.
     std::pair<int, bool> intent(const QString &method)
     {
@@ -406,6 +417,55 @@ TEST_F(X11LumaroProgram, UnderAWindowManagerOurWindowsStayWhereTheyOpened)
     EXPECT_EQ(
         m_bus.connection().call(activate, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
     checkWindow(QStringLiteral("Lumaro\u00A0Settings"));
+}
+
+// With no tray host the status menu is out of reach: the settings window's application menu
+// quits the same way, by its shortcut or by a click on the item.
+TEST_F(X11LumaroProgram, WithoutATrayTheSettingsWindowQuitsTheProgram)
+{
+    ASSERT_FALSE(testsupport::selectionOwned("_NET_SYSTEM_TRAY_S0"));
+    testsupport::XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+    const QString settingsTitle = QStringLiteral("Lumaro\u00A0Settings");
+    for (const bool byShortcut : {true, false}) {
+        SCOPED_TRACE(byShortcut ? "Ctrl+Q" : "menu item");
+        startProgram();
+        const QString overlay = viewable(QStringLiteral("Overlay"))->id;
+        ASSERT_TRUE(activate());
+        std::optional<XWindow> settings;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return (settings = viewable(settingsTitle)).has_value(); }, 5000));
+        if (byShortcut) {
+            input.moveTo(settings->frame.center());
+            input.key(37, true); // Control_L
+            input.tap(24); // q
+            input.key(37, false);
+            input.sync();
+        } else {
+            // The application menu is the menu bar's first title, at the window's top left.
+            input.moveTo(settings->frame.topLeft() + QPoint(20, 10));
+            input.click(1);
+            input.sync();
+            std::optional<XWindow> menu;
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] {
+                    for (const XWindow &w : programWindows())
+                        if (w.id != overlay && w.id != settings->id && isViewable(w.id)
+                            && w.frame.top() > settings->frame.top())
+                            menu = w;
+                    return menu.has_value();
+                },
+                5000))
+                << "the application menu did not open";
+            // Quit is its last item.
+            input.moveTo(QPoint(menu->frame.left() + 20, menu->frame.bottom() - 8));
+            input.click(1);
+            input.sync();
+        }
+        ASSERT_TRUE(m_program.waitForFinished(5000)) << "the program did not end";
+        EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_program.exitCode(), 0);
+    }
 }
 
 // Without an X display the program says which one it could not open and ends with status 1,
