@@ -3,6 +3,7 @@
 #include "app/src/AppDelegate.h"
 #include "app/src/AppPalette.h"
 #include "app/src/ApplicationBus.h"
+#include "app/src/DisplayCheck.h"
 #include "app/src/SettingsController.h"
 #include "app/src/SettingsView.h"
 #include "app/src/StatusBar.h"
@@ -49,11 +50,14 @@
 #include "platform/qt/QtAudioOutput.h"
 #include "platform/qt/QtStatusItem.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLayout>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QUrl>
@@ -441,6 +445,16 @@ QMenuBar *CursorApp::makeMenuBar(QWidget *parent)
     QMenu *appMenu = bar->addMenu(kestrin::CommandGroupItem::menuText(m_appName));
     appMenu->addAction(kestrin::CommandGroupItem::button(
         m_appName, [this] { aboutCommandAction(); }, appMenu));
+    // The toolkit offers no quit command of its own here, and without a tray host the status
+    // menu's quit item is out of reach: the application menu carries one that does the same.
+    appMenu->addSeparator();
+    QAction *quit = appMenu->addAction(
+        kestrin::CommandGroupItem::menuText(common("quit") + QLatin1Char(' ') + m_appName));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, [this] {
+        if (m_statusBar)
+            m_statusBar->menuQuitAction();
+    });
     QMenu *help = bar->addMenu(QCoreApplication::translate("QMenuBar", "Help"));
     help->addAction(
         kestrin::CommandGroupItem::requestFeatureButton(m_appName, false, *m_workspace, help));
@@ -460,7 +474,13 @@ int runApplication(int argc, char **argv)
     // Debug lines are for whoever asks for them (QT_LOGGING_RULES, which takes precedence), not
     // for every session's journal.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    QApplication app(argc, argv);
+    if (!x11DisplayAvailable())
+        return 1;
+    // No command-line options: the toolkit's own (-platform, -display) would pick another
+    // platform or display than the one just checked.
+    int qtArgc = std::min(argc, 1);
+    char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QString::fromUtf8(platform::buildinfo::kName));
     QApplication::setDesktopFileName(QString::fromUtf8(platform::buildinfo::kAppId));
     QApplication::setQuitOnLastWindowClosed(false);

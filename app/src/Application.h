@@ -88,8 +88,8 @@ public:
     QWidget *aboutWindow() const;
     QWidget *onboardingWindow() const;
 
-    // The settings window's menu bar: the application menu with About, the help menu with the
-    // feature request and problem report.
+    // The settings window's menu bar: the application menu with About and quit, the help menu
+    // with the feature request and problem report.
     QMenuBar *makeMenuBar(QWidget *parent);
 
 private:

@@ -105,7 +105,10 @@ TEST(X11CursorApp, SettingsWindowCarriesTheCommands)
     ASSERT_TRUE(bar);
     const QList<QAction *> menus = bar->actions();
     ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(texts(menus[0]->menu()), QStringList({"About Lumaro"}));
+    // About, and quit as the status menu quits, by the standard shortcut.
+    EXPECT_EQ(texts(menus[0]->menu()), QStringList({"About Lumaro", "", "Quit Lumaro"}));
+    EXPECT_EQ(
+        menus[0]->menu()->actions().constLast()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(menus[1]->menu()->actions().size(), 2);
 
     // Only the close button answers, so it is the only one offered.

@@ -188,6 +188,17 @@ protected:
             [] { return viewableCount(QStringLiteral("Overlay")) == 1; }, 10000));
     }
 
+    // As from the desktop or the launcher: the running copy opens its settings window.
+    bool activate()
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(kAppId,
+            QStringLiteral("/") + QString(kAppId).replace(QLatin1Char('.'), QLatin1Char('/')),
+            QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+        call << QVariantMap();
+        return m_bus.connection().call(call, QDBus::Block, 5000).type()
+            == QDBusMessage::ReplyMessage;
+    }
+
     // (code, enabled) of an intent.
     std::pair<int, bool> intent(const QString &method)
     {
@@ -452,4 +463,121 @@ TEST_F(X11LumaroProgram, AChangeRightBeforeTheXServerGoesAwayIsKept)
     ASSERT_TRUE(m_program.waitForFinished(10000));
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit) << "an exit, not a crash";
     EXPECT_EQ(storedIsEnabled(), false);
+}
+
+// With no tray host the status menu is out of reach: the settings window's application menu
+// quits the same way, by its shortcut or by a click on the item.
+TEST_F(X11LumaroProgram, WithoutATrayTheSettingsWindowQuitsTheProgram)
+{
+    ASSERT_FALSE(testsupport::selectionOwned("_NET_SYSTEM_TRAY_S0"));
+    testsupport::XTestInput input;
+    ASSERT_TRUE(input.isConnected());
+    const QString settingsTitle = QStringLiteral("Lumaro\u00A0Settings");
+    for (const bool byShortcut : {true, false}) {
+        SCOPED_TRACE(byShortcut ? "Ctrl+Q" : "menu item");
+        startProgram();
+        const QString overlay = viewable(QStringLiteral("Overlay"))->id;
+        ASSERT_TRUE(activate());
+        std::optional<XWindow> settings;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return (settings = viewable(settingsTitle)).has_value(); }, 5000));
+        if (byShortcut) {
+            input.moveTo(settings->frame.center());
+            input.key(37, true); // Control_L
+            input.tap(24); // q
+            input.key(37, false);
+            input.sync();
+        } else {
+            // The application menu is the menu bar's first title, at the window's top left.
+            input.moveTo(settings->frame.topLeft() + QPoint(20, 10));
+            input.click(1);
+            input.sync();
+            std::optional<XWindow> menu;
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] {
+                    for (const XWindow &w : programWindows())
+                        if (w.id != overlay && w.id != settings->id && isViewable(w.id)
+                            && w.frame.top() > settings->frame.top())
+                            menu = w;
+                    return menu.has_value();
+                },
+                5000))
+                << "the application menu did not open";
+            // Quit is its last item.
+            input.moveTo(QPoint(menu->frame.left() + 20, menu->frame.bottom() - 8));
+            input.click(1);
+            input.sync();
+        }
+        ASSERT_TRUE(m_program.waitForFinished(5000)) << "the program did not end";
+        EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_program.exitCode(), 0);
+    }
+}
+
+// Without an X display the program says which one it could not open and ends with status 1,
+// instead of the toolkit aborting; on another platform (or with one to fall back to) it starts
+// as before and says that nothing can be followed.
+TEST_F(X11LumaroProgram, WithoutAnX11DisplayTheProgramSaysSo)
+{
+    const QString cannotOpen
+        = QStringLiteral("Lumaro needs an X11 display: cannot open \":7919\".");
+    const QString unset = QStringLiteral("Lumaro needs an X11 display: DISPLAY is not set.");
+    const QString noDisplay = QStringLiteral("No X11 display: the pointer cannot be followed");
+    struct Case
+    {
+        const char *qpaPlatform; // nullptr: unset
+        const char *display; // nullptr: unset; no server runs on :7919
+        QString line;
+        bool ends;
+    } cases[] = {
+        {nullptr, ":7919", cannotOpen, true},
+        {"xcb", ":7919", cannotOpen, true},
+        {nullptr, nullptr, unset, true},
+        {"xcb", "", unset, true},
+        {"offscreen", nullptr, noDisplay, false},
+        {"xcb;offscreen", ":7919", noDisplay, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("QT_QPA_PLATFORM=%1 DISPLAY=%2")
+                         .arg(QString::fromLatin1(c.qpaPlatform ? c.qpaPlatform : "(unset)"),
+                             QString::fromLatin1(c.display ? c.display : "(unset)"))
+                         .toStdString());
+        QProcessEnvironment env = m_env;
+        env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+        for (const auto &[name, value] :
+            {std::pair {"QT_QPA_PLATFORM", c.qpaPlatform}, std::pair {"DISPLAY", c.display}}) {
+            if (value)
+                env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+            else
+                env.remove(QString::fromLatin1(name));
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program(), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        QString errors;
+        const bool logged = testsupport::waitUntil(
+            [&] {
+                process.waitForReadyRead(50);
+                errors += QString::fromUtf8(process.readAllStandardError());
+                return errors.contains(c.line);
+            },
+            5000);
+        if (c.ends) {
+            ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(5000));
+            errors += QString::fromUtf8(process.readAllStandardError());
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), 1);
+            // One line, and nothing from the toolkit.
+            EXPECT_EQ(errors.count(QLatin1Char('\n')), 1) << errors.toStdString();
+        } else {
+            // Started: it answers on the bus.
+            EXPECT_TRUE(testsupport::waitUntil(
+                [&] { return intent(QStringLiteral("GetState")).first == 4; }, 5000));
+            EXPECT_EQ(process.state(), QProcess::Running);
+            process.terminate();
+            EXPECT_TRUE(process.waitForFinished(5000));
+        }
+        EXPECT_TRUE(logged) << errors.toStdString();
+    }
 }
