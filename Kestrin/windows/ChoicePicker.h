@@ -5,14 +5,21 @@
 namespace kestrin {
 
 // A pop-up that changes only by a choice: a wheel passing over it on its way through a scrolling
-// list or form scrolls that instead. Once focused (a click or Tab), the wheel steps it as usual.
+// list or form scrolls that instead. Once the user gives it the focus (a click, Tab or Backtab, a
+// shortcut), the wheel steps it as usual; focus that arrived on its own, as when a page change
+// moves it over, does not. Keys step it whenever it has the focus.
 class ChoicePicker : public QComboBox
 {
 public:
     explicit ChoicePicker(QWidget *parent = nullptr);
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+
+private:
+    bool m_wheelSteps = false;
 };
 
 } // namespace kestrin

@@ -18,6 +18,7 @@
 #include "Kestrin/hotkeymodel/SettingsHotKeyPicker.h"
 #include "Kestrin/windows/ContentScrollArea.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -210,6 +212,113 @@ TEST(SettingsView, TheWheelOverAnUnfocusedPopUpScrollsTheFormAndChangesNoSetting
         EXPECT_EQ(picker->currentIndex(), 1);
         EXPECT_GE(saves.count(), 1);
     }
+}
+
+void activate(QWidget *window)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// A click on a pop-up: the click gives it the focus and opens its list; Escape closes the list.
+void clickAndEscape(QComboBox *picker)
+{
+    QTest::mouseClick(picker, Qt::LeftButton, {}, picker->rect().center());
+    if (QWidget *list = QApplication::activePopupWidget())
+        QTest::keyClick(list, Qt::Key_Escape);
+    // The offscreen platform leaves the closed list the active window.
+    activate(picker->window());
+}
+
+// The tab buttons leave the focus where it is, so a page change moves it from a pop-up of the
+// old page to a control of the new one, with no sign of it. The wheel turned over that page's
+// first pop-up then scrolls the form and changes nothing.
+TEST(SettingsView, AfterATabChangeTheWheelOverAPopUpScrollsTheFormAndChangesNoSetting)
+{
+    enum class Change { clickOnTheTab, accessibleAction };
+    for (Change change : {Change::clickOnTheTab, Change::accessibleAction}) {
+        for (const auto &from : kPrimaryTabs) {
+            for (const auto &to : kPrimaryTabs) {
+                if (from.tab == to.tab)
+                    continue;
+                SCOPED_TRACE(
+                    std::to_string(int(change)) + ": " + from.labelKey + " to " + to.labelKey);
+                SettingsTestRig rig;
+                rig.controller->setSelectedTab(from.tab);
+                SettingsView view(rig.environment());
+                view.show();
+                view.setAvailableWindowSpaceOnScreen(QRectF(0, 0, 1280, 600)); // the form scrolls
+                activate(&view);
+                clickAndEscape(view.currentTab()->form()->findChild<QComboBox *>());
+                ASSERT_TRUE(qobject_cast<QComboBox *>(QApplication::focusWidget()));
+                const QVariantMap before = storedValues(rig.cursor.defaults);
+                QSignalSpy saves(&rig.cursor.defaults, &platform::UserDefaults::valueChanged);
+
+                QToolButton *button = view.tabButton(to.tab);
+                if (change == Change::clickOnTheTab) {
+                    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                } else {
+                    QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                        QAccessibleActionInterface::toggleAction());
+                }
+                QCoreApplication::processEvents();
+                SettingsTabView *page = view.currentTab();
+                ASSERT_EQ(page, view.tab(to.tab));
+                QComboBox *picker = page->form()->findChild<QComboBox *>();
+                ASSERT_TRUE(picker);
+                // Where the page change put the focus: the pop-up itself, or a control before it.
+                ASSERT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
+                QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+                ASSERT_GT(bar->maximum(), 0);
+                bar->setValue(0);
+                const int index = picker->currentIndex();
+                wheelOver(picker, 3);
+                EXPECT_EQ(picker->currentIndex(), index);
+                EXPECT_GT(bar->value(), 0) << "the form did not scroll";
+                EXPECT_EQ(saves.count(), 0);
+                EXPECT_EQ(storedValues(rig.cursor.defaults), before);
+            }
+        }
+    }
+}
+
+// What the page change leaves alone: keys step the pop-up it focused, and a pop-up the user
+// clicks and picks a value in steps by wheel.
+TEST(SettingsView, AfterATabChangeAPopUpStillStepsByKeyAndByWheelOnceClicked)
+{
+    SettingsTestRig rig;
+    SettingsView view(rig.environment());
+    view.show();
+    view.setAvailableWindowSpaceOnScreen(QRectF(0, 0, 1280, 600));
+    activate(&view);
+    clickAndEscape(view.appearanceView()->form()->findChild<QComboBox *>());
+    QToolButton *magnifier = view.tabButton(PrimaryTabIdentifier::magnifier);
+    QTest::mouseClick(magnifier, Qt::LeftButton, {}, magnifier->rect().center());
+    QCoreApplication::processEvents();
+    auto *picker = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_TRUE(picker) << "the page change put the focus elsewhere";
+    ASSERT_TRUE(view.magnifierView()->isAncestorOf(picker));
+    QSignalSpy saves(&rig.cursor.defaults, &platform::UserDefaults::valueChanged);
+
+    const int start = picker->currentIndex();
+    ASSERT_LT(start + 2, picker->count());
+    QTest::keyClick(picker, Qt::Key_Down);
+    EXPECT_EQ(picker->currentIndex(), start + 1);
+    EXPECT_EQ(saves.count(), 1);
+
+    // A click opens its list; a value picked there, the wheel steps on from it.
+    QTest::mouseClick(picker, Qt::LeftButton, {}, picker->rect().center());
+    QAbstractItemView *list = picker->view();
+    ASSERT_TRUE(list->isVisible());
+    list->setCurrentIndex(picker->model()->index(start, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    activate(&view);
+    ASSERT_FALSE(list->isVisible());
+    EXPECT_EQ(picker->currentIndex(), start);
+    EXPECT_EQ(saves.count(), 2);
+    wheelOver(picker, 1);
+    EXPECT_EQ(picker->currentIndex(), start + 1);
+    EXPECT_EQ(saves.count(), 3);
 }
 
 TEST(SettingsView, StaysFiveHundredFourteenWideOnEveryTabEachAsHighAsItNeeds)

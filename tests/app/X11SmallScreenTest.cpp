@@ -121,6 +121,25 @@ bool framed(QWidget *window)
     return window->frameGeometry().height() > window->height();
 }
 
+// A pop-up of the form at least half shown, on the screen: one a user can point at.
+QComboBox *popUpInSight(QWidget *form, const QRect &screen)
+{
+    for (QComboBox *picker : form->findChildren<QComboBox *>()) {
+        const QRect shown = picker->visibleRegion().boundingRect();
+        if (shown.height() >= picker->height() / 2
+            && screen.contains(picker->mapToGlobal(shown.center())))
+            return picker;
+    }
+    return nullptr;
+}
+
+// The root pixel at the middle of what is shown of a control.
+QPoint pixelAt(QWidget *control)
+{
+    const QRect shown = control->visibleRegion().boundingRect();
+    return (QPointF(control->mapToGlobal(shown.center())) * control->devicePixelRatioF()).toPoint();
+}
+
 } // namespace
 
 TEST(X11SmallScreen, TheWindowsAndTheSetupGuideStayOnSmallAndScaledScreens)
@@ -207,7 +226,26 @@ TEST(SmallScreenChild, WindowsFitWithTheirFramesAndTheirLastControlsScrollIntoVi
     QTest::qWait(300);
     for (const auto &entry : kPrimaryTabs) {
         SCOPED_TRACE(int(entry.tab));
-        app.settingsController()->setSelectedTab(entry.tab);
+        if (entry.tab == PrimaryTabIdentifier::appearance) {
+            app.settingsController()->setSelectedTab(entry.tab);
+        } else {
+            // A pop-up of the old page clicked and its list closed with Escape, then the new
+            // page's tab clicked: the page change carries the focus over to the new page.
+            QComboBox *clicked = popUpInSight(settings->currentTab()->form(), screen);
+            ASSERT_TRUE(clicked) << "no pop-up in sight";
+            input.moveTo(pixelAt(clicked));
+            input.click(1);
+            ASSERT_TRUE(testsupport::waitUntil([] { return QApplication::activePopupWidget(); }))
+                << "its list did not open";
+            input.tap(9); // Escape
+            ASSERT_TRUE(testsupport::waitUntil([] { return !QApplication::activePopupWidget(); }));
+            ASSERT_TRUE(clicked->hasFocus());
+            input.moveTo(pixelAt(settings->tabButton(entry.tab)));
+            input.click(1);
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] { return settings->currentTab() == settings->tab(entry.tab); }));
+            ASSERT_TRUE(settings->currentTab()->isAncestorOf(QApplication::focusWidget()));
+        }
         QTest::qWait(300);
         EXPECT_TRUE(frameOnScreen(settings, screen));
         SettingsTabView *tab = settings->currentTab();
@@ -216,25 +254,19 @@ TEST(SmallScreenChild, WindowsFitWithTheirFramesAndTheirLastControlsScrollIntoVi
             EXPECT_GE(tab->scrollArea()->height(), SettingsTabView::kMinimumScrollHeight);
         }
         EXPECT_EQ(settings->pageScrollArea()->indicator()->isVisible(), screenCase.tabScrolls);
-        // The wheel turned over a pop-up scrolls the form (or the whole tab) and changes nothing.
+        // The wheel turned over a pop-up scrolls the form (or the whole tab) and changes nothing,
+        // also over the one a page change gave the focus.
         const QList<QComboBox *> pickers = tab->form()->findChildren<QComboBox *>();
-        QComboBox *under = nullptr;
-        for (QComboBox *picker : pickers) {
-            const QRect shown = picker->visibleRegion().boundingRect();
-            if (shown.height() >= picker->height() / 2
-                && screen.contains(picker->mapToGlobal(shown.center()))) {
-                under = picker;
-                break;
-            }
-        }
+        QComboBox *under = popUpInSight(tab->form(), screen);
         ASSERT_TRUE(under) << "no pop-up in sight";
+        if (entry.tab != PrimaryTabIdentifier::appearance) {
+            EXPECT_TRUE(under->hasFocus());
+        }
         QList<int> chosen;
         for (QComboBox *picker : pickers)
             chosen << picker->currentIndex();
-        const QRect shown = under->visibleRegion().boundingRect();
-        const QPointF at
-            = QPointF(under->mapToGlobal(shown.center())) * settings->devicePixelRatioF();
-        input.moveTo(at.toPoint());
+        const QPoint at = pixelAt(under);
+        input.moveTo(at);
         for (int step = 0; step < 6; ++step)
             input.click(5);
         input.sync();
