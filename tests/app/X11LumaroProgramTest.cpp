@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +22,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -155,6 +155,27 @@ protected:
             if (!m_program.waitForFinished(5000))
                 m_program.kill();
         }
+        if (m_privateServer) {
+            qputenv("DISPLAY", m_sharedDisplay);
+            m_privateServer.reset();
+        }
+    }
+
+    // Points the test's own X calls (xwininfo, XTest) and the program at a private X server with
+    // one screen of `size`; the shared server comes back at TearDown. Empty when Xvfb did not
+    // start.
+    QString usePrivateDisplay(const QString &size)
+    {
+        QString display;
+        m_privateServer = testsupport::startXvfb(
+            {QStringLiteral("-screen"), QStringLiteral("0"), size + QStringLiteral("x24")},
+            &display);
+        if (!m_privateServer)
+            return {};
+        m_sharedDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display.toLatin1());
+        m_env.insert(QStringLiteral("DISPLAY"), display);
+        return display;
     }
 
     // Not a first launch (no welcome window in the way) and a hot key: Ctrl+Alt+M.
@@ -232,6 +253,8 @@ protected:
     PrivateBus m_bus;
     QProcessEnvironment m_env;
     QProcess m_program;
+    std::unique_ptr<testsupport::ScopedProcess> m_privateServer;
+    QByteArray m_sharedDisplay;
 };
 
 } // namespace
@@ -356,14 +379,8 @@ TEST_F(X11LumaroProgram, WithoutATrayTheProgramStaysReachableAndTheHotKeyToggles
 // repaint.
 TEST_F(X11LumaroProgram, UnderAWindowManagerOurWindowsStayWhereTheyOpened)
 {
-    QString display;
-    auto server = testsupport::startXvfb(
-        {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24")}, &display);
-    ASSERT_TRUE(server) << "no Xvfb";
-    // Everything below (the program, openbox, xwininfo, XTest) talks to the private server.
-    const QByteArray sharedDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", display.toLatin1());
-    const auto restore = qScopeGuard([&] { qputenv("DISPLAY", sharedDisplay); });
+    const QString display = usePrivateDisplay(QStringLiteral("1280x800"));
+    ASSERT_FALSE(display.isEmpty()) << "no Xvfb";
     QProcessEnvironment wmEnv = m_env;
     wmEnv.insert(QStringLiteral("DISPLAY"), display);
     wmEnv.remove(QStringLiteral("SESSION_MANAGER"));
@@ -371,7 +388,6 @@ TEST_F(X11LumaroProgram, UnderAWindowManagerOurWindowsStayWhereTheyOpened)
         QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, wmEnv);
     ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::selectionOwned("WM_S0"); }, 5000))
         << "openbox did not start";
-    m_env.insert(QStringLiteral("DISPLAY"), display);
     // A first launch: the welcome window opens by itself.
     QFile::remove(m_home.filePath(QStringLiteral("config/lumaro/defaults.json")));
     startProgram();
@@ -447,19 +463,12 @@ TEST_F(X11LumaroProgram, AChangeRightBeforeAHangUpIsKept)
 
 TEST_F(X11LumaroProgram, AChangeRightBeforeTheXServerGoesAwayIsKept)
 {
-    QString display;
-    auto server = testsupport::startXvfb(
-        {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")}, &display);
-    ASSERT_TRUE(server) << "no Xvfb";
-    const QByteArray sharedDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", display.toLatin1());
-    const auto restore = qScopeGuard([&] { qputenv("DISPLAY", sharedDisplay); });
-    m_env.insert(QStringLiteral("DISPLAY"), display);
+    ASSERT_FALSE(usePrivateDisplay(QStringLiteral("1024x768")).isEmpty()) << "no Xvfb";
     startProgram();
     ASSERT_NE(storedIsEnabled(), false);
 
     EXPECT_EQ(intent(QStringLiteral("TurnOff")), std::make_pair(4, false));
-    server->stop();
+    m_privateServer->stop();
     ASSERT_TRUE(m_program.waitForFinished(10000));
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit) << "an exit, not a crash";
     EXPECT_EQ(storedIsEnabled(), false);
