@@ -2,20 +2,36 @@
 
 #include "tests/support/XTestInput.h"
 
-#include <QFile>
+#include <QElapsedTimer>
 
 #include <xcb/xcb.h>
 
 namespace testsupport {
 
 ScopedProcess::ScopedProcess(const QString &program, const QStringList &arguments,
-                             const QProcessEnvironment &environment)
+                             const QProcessEnvironment &environment, bool keepOutput)
 {
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.setStandardOutputFile(QProcess::nullDevice());
+    if (!keepOutput)
+        m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.start(program, arguments);
     m_process.waitForStarted(5000);
+}
+
+QByteArray ScopedProcess::firstOutputLine(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_process.canReadLine()) {
+        const int left = timeoutMs - int(clock.elapsed());
+        if (left <= 0 || m_process.state() != QProcess::Running
+            || !m_process.waitForReadyRead(left))
+            break;
+    }
+    if (!m_process.canReadLine())
+        return {};
+    return m_process.readLine().trimmed();
 }
 
 ScopedProcess::~ScopedProcess()
@@ -75,25 +91,19 @@ std::unique_ptr<ScopedProcess> startTrayHost(const QStringList &extraArguments)
 
 std::unique_ptr<ScopedProcess> startXvfb(const QStringList &arguments, QString *display)
 {
-    for (int n = 90; n < 140; ++n) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
-            || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-            continue;
-        const QString name = QStringLiteral(":%1").arg(n);
-        auto p = std::make_unique<ScopedProcess>(QStringLiteral("Xvfb"),
-                                                 QStringList{name, QStringLiteral("-noreset")} + arguments);
-        const bool up = waitUntil([&] {
-            xcb_connection_t *c = xcb_connect(name.toLatin1().constData(), nullptr);
-            const bool ok = !xcb_connection_has_error(c);
-            xcb_disconnect(c);
-            return ok;
-        }, 5000);
-        if (up) {
-            *display = name;
-            return p;
-        }
-    }
-    return nullptr;
+    // The server finds a free display itself and names it once it listens: two tests that start
+    // servers at the same moment never pick one number, where a look at the lock files first
+    // let the later server fail and its test talk to the other's.
+    auto p = std::make_unique<ScopedProcess>(QStringLiteral("Xvfb"),
+        QStringList {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset")}
+            + arguments,
+        QProcessEnvironment::systemEnvironment(), true);
+    bool ok = false;
+    const int number = p->firstOutputLine(10000).toInt(&ok);
+    if (!ok)
+        return nullptr;
+    *display = QStringLiteral(":%1").arg(number);
+    return p;
 }
 
 } // namespace testsupport

@@ -12,13 +12,18 @@ namespace testsupport {
 class ScopedProcess
 {
 public:
+    // The program's standard output is discarded unless `keepOutput`.
     ScopedProcess(const QString &program, const QStringList &arguments,
-                  const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+                  const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                  bool keepOutput = false);
     ~ScopedProcess();
     ScopedProcess(const ScopedProcess &) = delete;
     ScopedProcess &operator=(const ScopedProcess &) = delete;
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // The first line the program writes to its kept standard output, without the line break;
+    // empty when none comes within `timeoutMs` or the program ends first.
+    QByteArray firstOutputLine(int timeoutMs);
     void stop();
 
 private:
@@ -34,7 +39,7 @@ std::unique_ptr<ScopedProcess> startTrayHost(const QStringList &extraArguments =
 bool selectionOwned(const char *selection);
 
 // Starts a private Xvfb on a free display number with extra arguments (e.g. "+xinerama",
-// "-screen", "1", "800x600x24"); `display` receives ":N".
+// "-screen", "1", "800x600x24"); `display` receives ":N" once the server accepts connections.
 std::unique_ptr<ScopedProcess> startXvfb(const QStringList &arguments, QString *display);
 
 } // namespace testsupport
