@@ -401,6 +401,22 @@ TEST(X11ScreenCaptureTest, ClipsShapedWindowsAndShowsTheRootBackground)
     EXPECT_EQ(QColor(image.pixel(10, 50)), QColor(0, 0, 0));
     EXPECT_EQ(QColor(image.pixel(60, 50)), QColor(0x60, 0x40, 0xa0));
 
+    // A new wallpaper: setters draw a new pixmap and announce it in the same property.
+    const xcb_pixmap_t next = xcb_generate_id(x);
+    xcb_create_pixmap(x, screen->root_depth, next, root, 16, 16);
+    const xcb_gcontext_t nextGc = xcb_generate_id(x);
+    const std::uint32_t nextFg = 0x20c0b0;
+    xcb_create_gc(x, nextGc, next, XCB_GC_FOREGROUND, &nextFg);
+    xcb_poly_fill_rectangle(x, next, nextGc, 1, &all);
+    xcb_free_gc(x, nextGc);
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, root, rootPixmap, XCB_ATOM_PIXMAP, 32, 1, &next);
+    input.sync();
+    EXPECT_TRUE(waitUntil([&] {
+        image = capture.captureBelow(reference, QRect(1450, 650, 200, 200));
+        return !image.isNull() && QColor(image.pixel(10, 10)) == QColor(0x20, 0xc0, 0xb0);
+    }));
+    EXPECT_EQ(QColor(image.pixel(75, 100)), QColor(0, 255, 0));
+
     // Without a background pixmap the desktop is black.
     xcb_delete_property(x, root, rootPixmap);
     input.sync();
@@ -411,6 +427,7 @@ TEST(X11ScreenCaptureTest, ClipsShapedWindowsAndShowsTheRootBackground)
     for (xcb_window_t w : {shaped, reference})
         xcb_destroy_window(x, w);
     xcb_free_pixmap(x, background);
+    xcb_free_pixmap(x, next);
     xcb_flush(x);
 }
 
