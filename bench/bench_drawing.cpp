@@ -90,6 +90,44 @@ BENCHMARK(BM_StateChangeRepaintUncached)
     ->Arg(int(lumaro::CircleGlow::cyberpunk))
     ->Unit(benchmark::kMicrosecond);
 
+// One frame of the attention pulse drawn into the view's buffer at scale 1.5, as the program
+// draws it at rest with pulsing on: frames are taken only while a pulse tweens. Arg 0: the
+// default look (354 pt overlay); 1: the largest (cyberpunk glow, extra large, dashed, large lens:
+// 438 pt).
+void BM_PulseFrame(benchmark::State &state)
+{
+    const bool largest = state.range(0) != 0;
+    auto rig = std::make_unique<DrawingTestRig>();
+    lumaro::CursorModel &model = rig->start();
+    model.setHideBehavior(lumaro::HideBehavior::never);
+    if (largest) {
+        model.setCircleGlow(lumaro::CircleGlow::cyberpunk);
+        model.setCircleLength(lumaro::CircleLength::extraLarge);
+        model.setCircleStyle(lumaro::CircleStyle::dashed);
+        model.setMagnifierLength(lumaro::MagnifierLength::large);
+    }
+    model.setPulseBehavior(lumaro::PulseBehavior::whenResting);
+    rig->settle();
+    auto nextFrame = [&] {
+        do
+            rig->rig.time.advance(platform::Animator::kFrameInterval);
+        while (!rig->view().isAnimating());
+    };
+    for (int i = 0; i < 120; ++i) {
+        nextFrame();
+        rig->render(1.5);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        nextFrame();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(rig->render(1.5).constBits());
+    }
+    state.SetLabel(largest ? "largest look, 657 px" : "default look, 531 px");
+}
+// The drawing may run on a thread of the toolkit's pool: the CPU time of every thread counts.
+BENCHMARK(BM_PulseFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
 // Drawing one new lens image (the capture's part measured separately below).
 void BM_LensDraw(benchmark::State &state)
 {

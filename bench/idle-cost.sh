@@ -6,11 +6,27 @@
 # the overlay window being mapped, lets it settle, then leaves it alone for SECONDS (default 60)
 # and prints its CPU time, context switches (every wakeup of any of its threads is one),
 # resident memory, and the X server's CPU time over the same span.
-# usage: idle-cost.sh [-c] [-w] [SECONDS] [PROGRAM]  (-c: with xcompmgr; needs xvfb, x11-utils, dbus)
+# usage: idle-cost.sh [-c] [-w] [-p] [-l] [-s WxH] [-d DPI] [SECONDS] [PROGRAM]
+#   -c  with xcompmgr            -w  a first launch, welcome window open
+#   -p  the attention pulse on   -l  the largest look (cyberpunk glow, extra large, dashed,
+#                                    large lens)
+#   -s  screen size (default 1920x1080)   -d  Xft.dpi (default none: scale 1; 144 is 1.5)
+# needs xvfb, x11-utils, x11-xserver-utils (xrdb) and dbus
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
-comp=0; [ "${1:-}" = -c ] && { comp=1; shift; }
-welcome=0; [ "${1:-}" = -w ] && { welcome=1; shift; }
+comp=0 welcome=0 pulse=0 largest=0 size=1920x1080 dpi=""
+while getopts cwpls:d: opt; do
+    case $opt in
+    c) comp=1 ;;
+    w) welcome=1 ;;
+    p) pulse=1 ;;
+    l) largest=1 ;;
+    s) size=$OPTARG ;;
+    d) dpi=$OPTARG ;;
+    *) exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
 secs=${1:-60}
 prog=${2:-$here/build/bin/lumaro}
 [ -x "$prog" ] || { echo "no program at $prog" >&2; exit 1; }
@@ -27,20 +43,27 @@ trap cleanup EXIT
 
 mkdir -p "$tmp/config/lumaro" "$tmp/data" "$tmp/cache" "$tmp/runtime"
 chmod 700 "$tmp/runtime"
-[ $welcome = 1 ] || cat > "$tmp/config/lumaro/defaults.json" <<'JSON'
-{
-    "values": {
-        "appLaunches": {"t": "int", "v": "1"},
-        "showOnboardingWindowOnLaunch": {"t": "bool", "v": false}
-    },
-    "version": 1
-}
-JSON
+# The settings, one JSON member a line.
+values=()
+[ $welcome = 1 ] || values+=('"appLaunches": {"t": "int", "v": "1"}'
+    '"showOnboardingWindowOnLaunch": {"t": "bool", "v": false}')
+[ $pulse = 1 ] && values+=('"pulseBehavior": {"t": "int", "v": "0"}')
+[ $largest = 1 ] && values+=('"circleGlow": {"t": "real", "v": 14}'
+    '"circleLength": {"t": "real", "v": 210}' '"circleStyle": {"t": "int", "v": "1"}'
+    '"magnifierLength": {"t": "real", "v": 310}')
+if [ ${#values[@]} -gt 0 ]; then
+    {
+        echo '{"version": 1, "values": {'
+        (IFS=,; echo "${values[*]}")
+        echo '}}'
+    } > "$tmp/config/lumaro/defaults.json"
+fi
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension Composite -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 "${size}x24" +extension Composite -nolisten tcp -noreset \
     3>"$tmp/display" >/dev/null 2>&1 & xp=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$tmp/display")"
+[ -n "$dpi" ] && echo "Xft.dpi: $dpi" | xrdb -merge
 dbus-daemon --session --nofork --print-address=4 4>"$tmp/bus" >/dev/null 2>&1 & bp=$!
 for _ in $(seq 100); do [ -s "$tmp/bus" ] && break; sleep 0.05; done
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
@@ -70,7 +93,8 @@ switches() {
         awk -v t="${t##*/}" '/ctxt_switches/{s+=$2} END{print t, s}' "$t/status" 2>/dev/null
     done
 }
-sleep 3
+# Pulsing starts once the pointer has rested 4.5 s.
+sleep $((pulse ? 6 : 3))
 # Beside the welcome window, not over it.
 [ $welcome = 1 ] && command -v xdotool >/dev/null && xdotool mousemove 100 100
 sleep 1

@@ -64,7 +64,7 @@ public:
     QWidget *contentWidget() const override { return nullptr; }
     void update() override { ++repaints; }
     void updateShapeMask() override { }
-    void updateShapeMask(const QImage &) override { }
+    void updateShapeMask(const QImage &, const QRect &) override { }
     QRegion shapeMask() const override { return {}; }
     bool isTranslucent() const override { return true; }
     void raise() override { }

@@ -1,5 +1,6 @@
 #include "engine/src/CursorView.h"
 
+#include "engine/src/AlphaTint.h"
 #include "engine/src/MagnifierNSView.h"
 #include "engine/src/Model.h"
 
@@ -14,6 +15,10 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPolygonF>
+#include <QRegion>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -135,9 +140,54 @@ void boxBlur(std::vector<std::uint8_t> &pixels, int width, int height, double si
 
 // Clearing with QImage::fill hands large images to the toolkit's thread pool; for a frame this
 // size waking the pool costs more than the clearing itself.
+void clear(QImage &image, const QRect &area)
+{
+    const QRect r = area & image.rect();
+    if (r.isEmpty())
+        return;
+    const int depth = image.depth() / 8;
+    if (r.left() == 0 && r.width() == image.width()) {
+        std::memset(image.scanLine(r.top()), 0, std::size_t(image.bytesPerLine()) * r.height());
+        return;
+    }
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memset(image.scanLine(y) + r.left() * depth, 0, std::size_t(r.width() * depth));
+}
+
 void clear(QImage &image)
 {
-    std::memset(image.bits(), 0, std::size_t(image.sizeInBytes()));
+    clear(image, image.rect());
+}
+
+// The edge of a blurred edge-line image in pixels: the shape and the blur's reach on each side.
+int blurImageSide(double length, double radius, qreal dpr)
+{
+    const double sigma = radius / 2 * dpr;
+    const int margin = int(std::ceil(3 * sigma)) + 2;
+    return int(std::ceil(length * dpr)) + 2 * margin;
+}
+
+// Runs `draw` on a thread of the toolkit's global pool and waits for it. Qt's raster engine (6.4)
+// splits every fill of more than about a hundred spans over that pool and waits for the parts,
+// unless it runs on one of the pool's threads already: for the antialiased strokes of a large
+// highlight that is hundreds of hand-offs a frame, costing many times the fill itself on a
+// small machine. Drawn on a pool thread, the fills run in line, to the same pixels. With no
+// thread free, or `here`, it draws on this thread.
+void drawInLine(bool here, const std::function<void()> &draw)
+{
+    if (here) {
+        draw();
+        return;
+    }
+    QSemaphore done;
+    if (!QThreadPool::globalInstance()->tryStart([&] {
+            draw();
+            done.release();
+        })) {
+        draw();
+        return;
+    }
+    done.acquire();
 }
 
 QByteArray keyOf(std::initializer_list<double> values)
@@ -168,7 +218,7 @@ struct CursorView::Animated
             color[i] = std::make_unique<platform::AnimatedReal>(animator, c[i]);
         for (auto *v : all())
             QObject::connect(
-                v, &platform::AnimatedReal::changed, view, [view] { view->markDirty(); });
+                v, &platform::AnimatedReal::changed, view, [view] { view->tweensTicked(); });
     }
 
     std::vector<platform::AnimatedReal *> all() const
@@ -227,6 +277,7 @@ CursorView::CursorView(
     m_target = deriveDrawParams(m_style, m_flags, m_isPreview, captureAllowed());
     m_shown = std::make_unique<Animated>(m_env.animator, m_target, this);
     m_drawn = m_target;
+    m_drawnBlurTarget = m_target;
     m_lens = std::make_unique<MagnifierNSView>(
         *m_env.scheduler, model.magnifyLayerContentScale(), model.magnifyingQuality());
     connect(m_lens.get(), &MagnifierNSView::changed, this, &CursorView::markLensDirty);
@@ -280,9 +331,41 @@ void CursorView::refresh()
     markDirty();
 }
 
-void CursorView::markDirty()
+namespace {
+
+// What the blurred images of a drawing are made for: a change of anything else leaves them.
+bool sameBlurGeometry(const CursorDrawParams &a, const CursorDrawParams &b)
 {
-    m_drawn = shownParams();
+    return a.length == b.length && a.edgeLineWidth == b.edgeLineWidth
+        && a.cornerRadius == b.cornerRadius && a.cornerCurve == b.cornerCurve
+        && a.glowRadius == b.glowRadius;
+}
+
+} // namespace
+
+void CursorView::markDirty(bool lookChanged)
+{
+    const CursorDrawParams drawn = shownParams();
+    if (m_env.animator)
+        m_tweensReadAt = m_env.animator->now();
+    // A change whose tweens have not moved yet, or a tick that moved none, would draw the
+    // pixels already drawn.
+    if (!lookChanged && drawn == m_drawn && sameBlurGeometry(m_target, m_drawnBlurTarget))
+        return;
+    m_drawn = drawn;
+    m_drawnBlurTarget = m_target;
+    redraw();
+}
+
+void CursorView::tweensTicked()
+{
+    if (m_env.animator && m_env.animator->now() == m_tweensReadAt)
+        return;
+    markDirty();
+}
+
+void CursorView::redraw()
+{
     m_decorationsDirty = true;
     markLensDirty();
 }
@@ -290,7 +373,12 @@ void CursorView::markDirty()
 void CursorView::markLensDirty()
 {
     m_dirty = true;
-    QWidget::update();
+    // The window repaints what it shows of the last frame and what the next one covers.
+    const qreal dpr = devicePixelRatioF();
+    QRect next;
+    if (const auto sc = scene(QSizeF(size())))
+        next = boundsInPoints(drawnBounds(*sc, (QSizeF(size()) * dpr).toSize(), dpr), dpr);
+    QWidget::update(m_onScreen | next);
     emit drawingChanged();
 }
 
@@ -367,7 +455,7 @@ void CursorView::setShapeMasked(bool masked)
     if (m_shapeMasked == masked)
         return;
     m_shapeMasked = masked;
-    markDirty();
+    markDirty(true);
 }
 
 CursorDrawParams CursorView::shownParams() const
@@ -410,8 +498,7 @@ const QImage &CursorView::blurredEdge(
         if (m_blurCache.size() > 16)
             m_blurCache.clear();
         const double sigma = radius / 2 * dpr;
-        const int margin = int(std::ceil(3 * sigma)) + 2;
-        const int side = int(std::ceil(t.length * dpr)) + 2 * margin;
+        const int side = blurImageSide(t.length, radius, dpr);
         QImage alpha(side, side, QImage::Format_Alpha8);
         alpha.fill(0);
         {
@@ -436,19 +523,26 @@ const QImage &CursorView::blurredEdge(
         mask = m_blurCache.insert(shapeKey, alpha);
     }
 
-    // Tinting a made blur is cheap; a colour that tweens only costs this per frame.
-    if (m_tintCache.size() > 16)
+    // Tinting a made blur is cheap; a colour that tweens only costs this per frame. A pulse
+    // passes through a few dozen colours and back through the same ones, and each pulse again:
+    // they are kept while they fit. Tints of another blur (a look changed) make room; past the
+    // budget, a colour is tinted each time it is drawn.
+    QImage tint = tintedCoverage(*mask, color);
+    ++m_tintRenders;
+    tint.setDevicePixelRatio(dpr);
+    const qsizetype bytes = tint.sizeInBytes();
+    if (m_tintBytes + bytes > kTintCacheBytes) {
+        const bool otherBlurs = std::any_of(m_tintCache.keyBegin(), m_tintCache.keyEnd(),
+            [&](const QByteArray &key) { return !key.startsWith(shapeKey); });
+        if (!otherBlurs) {
+            m_tintScratch = tint;
+            return m_tintScratch;
+        }
         m_tintCache.clear();
-    QImage tinted(mask->size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
-    {
-        QPainter p(&tinted);
-        p.fillRect(tinted.rect(), color);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, *mask);
+        m_tintBytes = 0;
     }
-    tinted.setDevicePixelRatio(dpr);
-    return *m_tintCache.insert(tintKey, tinted);
+    m_tintBytes += bytes;
+    return *m_tintCache.insert(tintKey, tint);
 }
 
 const QImage &CursorView::badgeImage(qreal dpr)
@@ -730,67 +824,131 @@ QByteArray CursorView::frameKey(const Scene &sc, QSize pixels, qreal dpr) const
 
 QImage CursorView::frameImage(qreal devicePixelRatio)
 {
-    const QSize pixels = (QSizeF(size()) * devicePixelRatio).toSize();
-    if (!m_dirty && m_frame.size() == pixels && m_frame.devicePixelRatio() == devicePixelRatio)
+    const qreal dpr = devicePixelRatio;
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (!m_dirty && m_frame.size() == pixels && m_frame.devicePixelRatio() == dpr)
         return m_frame;
     const auto sc = scene(QSizeF(size()));
-    m_frameMaskSignature = maskSignatureOf(sc, pixels, devicePixelRatio);
-    if (m_frame.size() != pixels) {
-        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_frame.setDevicePixelRatio(devicePixelRatio);
-    }
-    // The frame may be shared with the cache of settled drawings: draw into a buffer of its own.
-    if (!m_frame.isDetached()) {
-        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_frame.setDevicePixelRatio(devicePixelRatio);
-    }
-    clear(m_frame);
+    m_frameMaskSignature = maskSignatureOf(sc, pixels, dpr);
     m_dirty = false;
-    if (pixels.isEmpty() || !sc)
-        return m_frame;
-    const bool lens = !m_lens->contents().isNull() && sc->shown.lensLength > 0;
-    if (!lens) {
+    const QRect bounds = sc && !pixels.isEmpty() ? drawnBounds(*sc, pixels, dpr) : QRect();
+    const bool lens = sc && !m_lens->contents().isNull() && sc->shown.lensLength > 0;
+
+    if (!lens)
         m_decorationsDirty = true;
-        // A settled drawing seen before (a click and its release, a pulse) comes from the cache.
-        const bool settled = !isAnimating();
-        QByteArray key;
-        if (settled) {
-            key = frameKey(*sc, pixels, devicePixelRatio);
-            if (auto it = m_frameCache.constFind(key); it != m_frameCache.constEnd()) {
-                m_frame = *it;
-                return m_frame;
-            }
+    // A settled drawing seen before (a click and its release, a pulse) comes from the cache.
+    const bool settled = sc && !lens && !isAnimating();
+    QByteArray key;
+    if (settled) {
+        key = frameKey(*sc, pixels, dpr);
+        if (auto it = m_frameCache.constFind(key); it != m_frameCache.constEnd()) {
+            m_frame = it->image;
+            m_frameBounds = it->bounds;
+            return m_frame;
         }
-        QPainter painter(&m_frame);
-        paintDecorations(painter, *sc);
-        painter.end();
+    }
+
+    // Outside the last frame's bounds the frame is transparent already: only those bounds and
+    // the new ones are cleared. A frame shared with the cache is left to it.
+    QRect stale = m_frameBounds;
+    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr || !m_frame.isDetached()) {
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(dpr);
+        stale = m_frame.rect();
+    }
+    clear(m_frame, stale | bounds);
+    m_frameBounds = bounds;
+    if (!sc || pixels.isEmpty())
+        return m_frame;
+    ++m_framesDrawn;
+    // An image drawn turned or smoothly scaled (a rhombus's glow, a tilted click, a glow while
+    // the size tweens) is fetched in runs along each row, which the parallel fill cuts at its
+    // seams and the in-line one does not: a few pixels would take the neighbouring texel. Those
+    // frames are drawn here, as they always were.
+    const CursorDrawParams &shown = sc->shown;
+    const bool blurs = !m_shapeMasked
+        && (shown.shadowOpacity > 0 || (shown.glowOpacity > 0 && m_target.glowRadius > 0));
+    const bool blurScaled = m_target.length > 0 && shown.length != m_target.length;
+    const bool turnedImages
+        = (blurs && (blurScaled || (sc->turn * sc->effects).type() > QTransform::TxScale))
+        || (shown.showsPermissionBadge && sc->effects.type() > QTransform::TxScale)
+        || (lens && !sc->effects.isIdentity());
+    if (!lens) {
+        drawInLine(turnedImages, [&] {
+            QPainter painter(&m_frame);
+            paintDecorations(painter, *sc);
+        });
         if (settled) {
             if (m_frameCache.size() >= kFrameCacheSize)
                 m_frameCache.clear();
-            m_frameCache.insert(key, m_frame);
+            m_frameCache.insert(key, {m_frame, bounds});
         }
         return m_frame;
     }
     // With the lens, what lies over it is kept as a layer of its own: a new capture draws the
     // lens and lays the unchanged layer over it.
     if (m_decorationsDirty || m_decorations.size() != pixels
-        || m_decorations.devicePixelRatio() != devicePixelRatio) {
+        || m_decorations.devicePixelRatio() != dpr) {
         if (m_decorations.size() != pixels) {
             m_decorations = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_decorations.setDevicePixelRatio(devicePixelRatio);
+            m_decorations.setDevicePixelRatio(dpr);
         }
         clear(m_decorations);
-        QPainter painter(&m_decorations);
-        paintDecorations(painter, *sc);
+        drawInLine(turnedImages, [&] {
+            QPainter painter(&m_decorations);
+            paintDecorations(painter, *sc);
+        });
         m_decorationsDirty = false;
     }
-    if (!composeLens(m_frame, *sc, devicePixelRatio)) {
+    drawInLine(turnedImages, [&] {
+        if (!composeLens(m_frame, *sc, dpr)) {
+            QPainter painter(&m_frame);
+            paintLens(painter, *sc);
+        }
         QPainter painter(&m_frame);
-        paintLens(painter, *sc);
-    }
-    QPainter painter(&m_frame);
-    painter.drawImage(QPoint(), m_decorations);
+        painter.drawImage(QPoint(), m_decorations);
+    });
     return m_frame;
+}
+
+QRect CursorView::drawnBounds(const Scene &sc, QSize pixels, qreal dpr)
+{
+    const CursorDrawParams &s = sc.shown;
+    const QPointF c = sc.centre;
+    // The shape's square holds the band and the edge line; the blurred images reach past it.
+    double half = s.length / 2;
+    if (!m_shapeMasked) {
+        const double scale = m_target.length > 0 ? s.length / m_target.length : 1.0;
+        for (const auto &[radius, alpha] : {std::pair(kMagnifyingShadowRadius, s.shadowOpacity),
+                 std::pair(m_target.glowRadius, s.glowOpacity)}) {
+            if (alpha > 0 && radius > 0)
+                half
+                    = std::max(half, blurImageSide(m_target.length, radius, dpr) / dpr * scale / 2);
+        }
+    }
+    const QRectF square(c.x() - half, c.y() - half, 2 * half, 2 * half);
+    QRectF area = (sc.turn * sc.effects).map(QPolygonF(square)).boundingRect();
+    if (!m_lens->contents().isNull() && s.lensLength > 0)
+        area |= sc.effects.map(QPolygonF(lensClip(sc).boundingRect())).boundingRect();
+    if (s.showsPermissionBadge) {
+        const QSizeF side = QSizeF(badgeImage(dpr).size()) / dpr;
+        const QRectF badge(
+            QPointF(c.x() - side.width() / 2, c.y() + pointerImageHeight() - side.height() / 2),
+            side);
+        area |= sc.effects.map(QPolygonF(badge)).boundingRect();
+    }
+    // Antialiased edges and the toolkit's rounding of transformed images reach a pixel further.
+    return QRectF(area.topLeft() * dpr, area.size() * dpr)
+        .toAlignedRect()
+        .adjusted(-2, -2, 2, 2)
+        .intersected(QRect(QPoint(), pixels));
+}
+
+QRect CursorView::boundsInPoints(const QRect &pixels, qreal dpr) const
+{
+    if (pixels.isEmpty())
+        return {};
+    return QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr).toAlignedRect();
 }
 
 void CursorView::changeEvent(QEvent *event)
@@ -804,13 +962,18 @@ void CursorView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void CursorView::paintEvent(QPaintEvent *)
+void CursorView::paintEvent(QPaintEvent *event)
 {
-    const QImage frame = frameImage(devicePixelRatioF());
+    const qreal dpr = devicePixelRatioF();
+    const QImage frame = frameImage(dpr);
     emit aboutToPaintFrame(frame);
+    // Drawn only inside the repaint's region: the toolkit clips to it.
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(), frame);
+    // Earlier frames still show where this repaint did not reach.
+    const QRect drawn = boundsInPoints(m_frameBounds, dpr);
+    m_onScreen = (QRegion(m_onScreen) - event->region()).isEmpty() ? drawn : (m_onScreen | drawn);
 }
 
 } // namespace lumaro

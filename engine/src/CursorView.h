@@ -94,16 +94,23 @@ public:
     // Whether a tween runs.
     bool isAnimating() const;
 
-    // Draws the highlight into the overlay's square of `size` points.
+    // Draws the highlight into the overlay's square of `size` points, all of it afresh.
     void paint(QPainter &painter, const QSizeF &size);
-    // The drawing as the window shows it, at `devicePixelRatio`, from the frame cache.
+    // The drawing as the window shows it, at `devicePixelRatio`, from the frame cache. Only
+    // what the last frame covered and this one covers is drawn again.
     QImage frameImage(qreal devicePixelRatio = 1.0);
+    // The device pixels of frameImage()'s last frame that are not transparent lie in here.
+    QRect frameBounds() const { return m_frameBounds; }
     // What decides the shape mask of the frame frameImage() gave last: its size, pixel ratio and
     // geometry; changes of colour alone leave it.
     QByteArray maskSignature() const { return m_frameMaskSignature; }
 
     // Cache statistics (glow and shadow images made so far).
     int blurRenders() const { return m_blurRenders; }
+    // Tinted glow images made so far.
+    int tintRenders() const { return m_tintRenders; }
+    // Frames drawn so far by frameImage(), cached settled drawings not counted.
+    int framesDrawn() const { return m_framesDrawn; }
 
 signals:
     // The drawing changed (a repaint is due).
@@ -132,6 +139,8 @@ private:
     };
 
     std::optional<Scene> scene(const QSizeF &size) const;
+    QRect drawnBounds(const Scene &scene, QSize pixels, qreal dpr);
+    QRect boundsInPoints(const QRect &pixels, qreal dpr) const;
     QPainterPath lensClip(const Scene &scene) const;
     void paintLens(QPainter &painter, const Scene &scene);
     void paintDecorations(QPainter &painter, const Scene &scene);
@@ -143,7 +152,9 @@ private:
 
     void readSettings();
     void refresh();
-    void markDirty();
+    void markDirty(bool lookChanged = false);
+    void tweensTicked();
+    void redraw();
     void setFlag(bool CursorFlags::*flag, bool value);
     void magnifyingChanged(bool value);
     bool captureAllowed() const;
@@ -163,31 +174,51 @@ private:
     // then shows the same geometry as the layers and the shape cut at the last tick, where
     // reading the tweens afresh would draw a moment later than they.
     CursorDrawParams m_drawn;
+    // The target geometry the blurred images of m_drawn are made for.
+    CursorDrawParams m_drawnBlurTarget;
+    // The animator's time of the last reading: every tween of one tick reports its change, and
+    // the first report reads them all.
+    double m_tweensReadAt = -1;
     std::unique_ptr<MagnifierNSView> m_lens;
     std::function<void(bool)> m_magnifyingWriter;
     int m_failedAttempts = 0;
     bool m_shapeMasked = false;
     bool m_badgeRequested = false;
 
-    // Frame cache: the whole drawing, redrawn only after a change.
+    // Frame cache: the whole drawing, redrawn only after a change. Outside m_frameBounds it is
+    // transparent, so a new frame clears and draws only that rectangle and its own.
     QImage m_frame;
+    QRect m_frameBounds;
     bool m_dirty = true;
+    int m_framesDrawn = 0;
     QByteArray m_frameMaskSignature;
+    // What the window may still show of earlier frames, in points: a repaint covers it and the
+    // next frame's bounds, nothing else.
+    QRect m_onScreen;
     // Everything over the lens, kept while only the lens changes.
     QImage m_decorations;
     bool m_decorationsDirty = true;
     // Settled drawings without the lens, by everything they depend on.
     static constexpr int kFrameCacheSize = 6;
-    QHash<QByteArray, QImage> m_frameCache;
+    struct CachedFrame
+    {
+        QImage image;
+        QRect bounds;
+    };
+    QHash<QByteArray, CachedFrame> m_frameCache;
     QImage m_lensMask;
     QByteArray m_lensMaskKey;
     QRect m_lensMaskBounds;
     // Blurred edge lines (glow, shadow) by geometry, radius, colour and pixel ratio.
     QHash<QByteArray, QImage> m_blurCache; // alpha, by geometry, radius and pixel ratio
+    static constexpr qsizetype kTintCacheBytes = 8 << 20;
     QHash<QByteArray, QImage> m_tintCache; // the same, coloured
+    qsizetype m_tintBytes = 0;
+    QImage m_tintScratch;
     QImage m_badge;
     qreal m_badgeRatio = 0;
     int m_blurRenders = 0;
+    int m_tintRenders = 0;
 };
 
 } // namespace lumaro

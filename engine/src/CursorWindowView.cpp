@@ -89,7 +89,7 @@ void CursorWindowView::shapeToFrame(const QImage &frame)
         return;
     m_maskSignature = signature;
     ++m_maskRebuilds;
-    m_window->updateShapeMask(frame);
+    m_window->updateShapeMask(frame, m_view->frameBounds());
 }
 
 } // namespace lumaro

@@ -21,7 +21,7 @@ std::unique_ptr<OverlayWindow> createOverlayWindow(
     return createQtOverlayWindow(screens, scheduler, parent);
 }
 
-QRegion shapeMaskPixelsFromImage(const QImage &source)
+QRegion shapeMaskPixelsFromImage(const QImage &source, const QRect &drawn)
 {
     if (source.isNull())
         return {};
@@ -29,25 +29,29 @@ QRegion shapeMaskPixelsFromImage(const QImage &source)
             || source.format() == QImage::Format_ARGB32_Premultiplied
         ? source
         : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect area = drawn.isNull() ? image.rect() : drawn & image.rect();
+    if (area.isEmpty())
+        return {};
     // Runs of drawn pixels per line, merged into bands of equal runs: the region stays small
     // for the round shapes the overlay draws.
     QList<QRect> rects;
     QList<QRect> band;
     QList<QRect> previous;
-    int bandTop = 0;
+    int bandTop = area.top();
     auto flush = [&](int bandBottom) {
         for (QRect r : std::as_const(previous))
             rects << QRect(r.left(), bandTop, r.width(), bandBottom - bandTop);
     };
-    for (int y = 0; y < image.height(); ++y) {
+    const int end = area.right() + 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         band.clear();
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        int x = 0;
-        while (x < image.width()) {
-            while (x < image.width() && qAlpha(line[x]) < OverlayWindow::kMaskAlphaThreshold)
+        int x = area.left();
+        while (x < end) {
+            while (x < end && qAlpha(line[x]) < OverlayWindow::kMaskAlphaThreshold)
                 ++x;
             const int start = x;
-            while (x < image.width() && qAlpha(line[x]) >= OverlayWindow::kMaskAlphaThreshold)
+            while (x < end && qAlpha(line[x]) >= OverlayWindow::kMaskAlphaThreshold)
                 ++x;
             if (x > start)
                 band << QRect(start, 0, x - start, 1);
@@ -58,7 +62,7 @@ QRegion shapeMaskPixelsFromImage(const QImage &source)
             bandTop = y;
         }
     }
-    flush(image.height());
+    flush(area.bottom() + 1);
     // Bands are in y order and runs in x order without overlap: already a banded region.
     QRegion region;
     region.setRects(rects.constData(), int(rects.size()));

@@ -79,10 +79,12 @@ public:
     // translucent.
     virtual void updateShapeMask() = 0;
     // Cuts the shape mask from `drawing`: the whole window as the content is about to paint it,
-    // in device pixels with its devicePixelRatio set. For a content widget that paints from a
+    // in device pixels with its devicePixelRatio set; its pixels that are not transparent lie
+    // inside `drawn` (a null rectangle: anywhere). For a content widget that paints from a
     // frame of its own: called from its paint, before the frame reaches the screen, the shape
-    // changes together with what shows through it. Does nothing while translucent.
-    virtual void updateShapeMask(const QImage &drawing) = 0;
+    // changes together with what shows through it. Does nothing while translucent, nor when
+    // the shape is the one the window has.
+    virtual void updateShapeMask(const QImage &drawing, const QRect &drawn) = 0;
     // The current shape mask in window coordinates (points); empty while translucent.
     virtual QRegion shapeMask() const = 0;
 
@@ -107,8 +109,9 @@ signals:
 };
 
 // The shape mask for an image drawn for the window: every pixel whose alpha reaches
-// OverlayWindow::kMaskAlphaThreshold, as rectangles in the image's own pixels.
-QRegion shapeMaskPixelsFromImage(const QImage &image);
+// OverlayWindow::kMaskAlphaThreshold, as rectangles in the image's own pixels. Only `drawn` is
+// read where it is given: the image is transparent outside it.
+QRegion shapeMaskPixelsFromImage(const QImage &image, const QRect &drawn = QRect());
 // A mask in device pixels taken to device-independent coordinates at `ratio`, rounded outwards
 // so that no drawn pixel falls outside it. Only for reporting and for toolkits that take masks
 // in points: at a fractional ratio the trip back to pixels would show pixels never drawn.

@@ -154,6 +154,8 @@ bool QtOverlayWindow::show(const QRectF &globalFrame)
         m_host->resize(m_frame.size().toSize());
         m_host->winId();
         nativeWindowCreated();
+        // A shape cut before the native window existed is not on it.
+        m_masked = false;
     }
     if (m_shown) {
         applyGeometry(resize);
@@ -238,10 +240,10 @@ void QtOverlayWindow::updateShapeMask()
     refreshMask();
 }
 
-void QtOverlayWindow::updateShapeMask(const QImage &drawing)
+void QtOverlayWindow::updateShapeMask(const QImage &drawing, const QRect &drawn)
 {
     if (!m_translucent)
-        cutMask(drawing);
+        cutMask(drawing, drawn);
 }
 
 void QtOverlayWindow::refreshMask()
@@ -256,10 +258,15 @@ void QtOverlayWindow::refreshMask()
     cutMask(renderContent());
 }
 
-void QtOverlayWindow::cutMask(const QImage &drawing)
+void QtOverlayWindow::cutMask(const QImage &drawing, const QRect &drawn)
 {
-    const QRegion pixels = shapeMaskPixelsFromImage(drawing);
-    m_mask = shapeMaskInPoints(pixels, drawing.devicePixelRatio());
+    const QRegion pixels = shapeMaskPixelsFromImage(drawing, drawn);
+    // Most frames of a tween that changes colour or width leave the shape as it was.
+    if (m_masked && pixels == m_maskPixels && m_maskRatio == drawing.devicePixelRatio())
+        return;
+    m_maskPixels = pixels;
+    m_maskRatio = drawing.devicePixelRatio();
+    m_mask = shapeMaskInPoints(pixels, m_maskRatio);
     applyMask(m_mask, pixels);
     m_masked = true;
 }

@@ -31,7 +31,7 @@ public:
     QWidget *contentWidget() const override;
     void update() override;
     void updateShapeMask() override;
-    void updateShapeMask(const QImage &drawing) override;
+    void updateShapeMask(const QImage &drawing, const QRect &drawn) override;
     QRegion shapeMask() const override { return m_mask; }
     bool isTranslucent() const override { return m_translucent; }
     void raise() override;
@@ -71,14 +71,17 @@ protected:
 private:
     void applyGeometry(bool resize);
     void refreshMask();
-    void cutMask(const QImage &drawing);
+    void cutMask(const QImage &drawing, const QRect &drawn = QRect());
 
     const Screens *m_screens;
     Scheduler *m_scheduler;
     OverlayHost *m_host;
     QRectF m_frame;
     QRegion m_mask;
+    // The shape last applied, in the drawing's pixels.
+    QRegion m_maskPixels;
     bool m_shown = false;
+    qreal m_maskRatio = 1;
     bool m_masked = false;
     bool m_translucent = true;
     Stacking m_stacking = Stacking::AboveAll;

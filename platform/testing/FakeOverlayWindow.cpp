@@ -91,11 +91,12 @@ void FakeOverlayWindow::updateShapeMask()
     m_mask = shapeMaskFromImage(render());
 }
 
-void FakeOverlayWindow::updateShapeMask(const QImage &drawing)
+void FakeOverlayWindow::updateShapeMask(const QImage &drawing, const QRect &drawn)
 {
     calls << Call::UpdateShapeMask;
     if (!m_translucent)
-        m_mask = shapeMaskFromImage(drawing);
+        m_mask = shapeMaskInPoints(
+            shapeMaskPixelsFromImage(drawing, drawn), drawing.devicePixelRatio());
 }
 
 void FakeOverlayWindow::setTranslucent(bool translucent)

@@ -29,7 +29,7 @@ public:
     QWidget *contentWidget() const override { return m_content; }
     void update() override;
     void updateShapeMask() override;
-    void updateShapeMask(const QImage &drawing) override;
+    void updateShapeMask(const QImage &drawing, const QRect &drawn) override;
     QRegion shapeMask() const override { return m_mask; }
     bool isTranslucent() const override { return m_translucent; }
     void raise() override { ++raiseCount; }
