@@ -1,5 +1,7 @@
 #include "Kestrin/windows/ChoicePicker.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -22,7 +24,9 @@ void ChoicePicker::focusInEvent(QFocusEvent *event)
         break;
     case Qt::PopupFocusReason:
     case Qt::ActiveWindowFocusReason:
-        // Its own list closing, or the window active again: the focus the pop-up had goes on.
+        // Its own list closing, or the window active again: the focus the pop-up had goes on. Had
+        // it moved elsewhere meanwhile, the focus-out ended the permission; the program focusing
+        // it while the window was inactive sends nothing before this.
         break;
     default:
         // Put here by the program, as a stacked page's change does with a plain setFocus().
@@ -30,6 +34,22 @@ void ChoicePicker::focusInEvent(QFocusEvent *event)
         break;
     }
     QComboBox::focusInEvent(event);
+}
+
+void ChoicePicker::focusOutEvent(QFocusEvent *event)
+{
+    // The focus moving elsewhere ends the permission. The window going inactive and its own list
+    // taking the focus (PopupFocusReason as the list opens, then OtherFocusReason as the list's
+    // view takes it) leave the focus where the user put it.
+    if (event->reason() != Qt::ActiveWindowFocusReason && !listOpen())
+        m_wheelSteps = false;
+    QComboBox::focusOutEvent(event);
+}
+
+bool ChoicePicker::listOpen() const
+{
+    const QWidget *popup = QApplication::activePopupWidget();
+    return popup && popup == view()->window();
 }
 
 void ChoicePicker::mousePressEvent(QMouseEvent *event)

@@ -2,8 +2,8 @@
 // and otherwise scrolls the form; keys step it whenever it has the focus.
 #include "Kestrin/windows/ChoicePicker.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,10 +76,19 @@ struct Form
     // The focus goes to the list while it is open, and comes back from it when it closes.
     void openAndCloseList()
     {
-        QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
-        QCoreApplication::sendEvent(picker, &out);
-        QFocusEvent in(QEvent::FocusIn, Qt::PopupFocusReason);
-        QCoreApplication::sendEvent(picker, &in);
+        picker->showPopup();
+        picker->hidePopup();
+        activate(&scroll);
+    }
+
+    // A click opens the list, where Return picks its last entry.
+    void clickAndPick()
+    {
+        QTest::mouseClick(picker, Qt::LeftButton, {}, picker->rect().center());
+        QAbstractItemView *list = picker->view();
+        list->setCurrentIndex(picker->model()->index(picker->count() - 1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        activate(&scroll);
     }
 
     void leaveAndReturn()
@@ -101,6 +110,9 @@ TEST(ChoicePicker, TheWheelStepsOnlyAPopUpTheUserGaveTheFocus)
     const Step click = &Form::clickPicker;
     const Step list = &Form::openAndCloseList;
     const Step reactivate = &Form::leaveAndReturn;
+    const Step pick = &Form::clickAndPick;
+    const Step leave = [](Form &f) { Form::activate(&f.elsewhere); };
+    const Step activateAgain = [](Form &f) { Form::activate(&f.scroll); };
     const struct
     {
         const char *how;
@@ -122,6 +134,11 @@ TEST(ChoicePicker, TheWheelStepsOnlyAPopUpTheUserGaveTheFocus)
         {"Tab, then away and back by a page change", {tab, away, pageChange}, false},
         {"a click, then away and back by a page change", {click, away, pageChange}, false},
         {"a page change, then a click on it", {pageChange, click}, true},
+        {"a click, then a choice from its list", {pick}, true},
+        // The program focuses it while another window is active: no focus-in until its window
+        // is activated again.
+        {"a click, then away, then a page change while inactive",
+            {click, away, leave, pageChange, activateAgain}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
