@@ -1,10 +1,11 @@
 // The pixel buffer's Lanczos-3 scaler on video-sized frames, with the toolkit's smooth scaling of
 // the same pixels beside it for scale (it premultiplies, so it is no substitute). Decoding pictures
 // from outside, with the toolkit's reader alone beside it: the checks before it should cost no
-// more than the reader does.
+// more than the reader does, and dropping a PNG's compressed text costs in step with its bytes.
 #include "Kestrin/foundation/ImageExtension.h"
 #include "Kestrin/foundation/PixelBuffer.h"
 #include "tests/kestrin/foundation/IconFiles.h"
+#include "tests/kestrin/foundation/PngFiles.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -57,6 +58,14 @@ QByteArray manyEntryIcon(int entries)
     return kestrintest::iconSharingOnePng(entries, kestrintest::pngOfEmptyChunks(chunks));
 }
 
+// A PNG of about `bytes` bytes, nearly all small zTXt chunks.
+QByteArray pngOfSmallCompressedText(int bytes)
+{
+    constexpr int kInflatedSize = 100;
+    const int chunkSize = int(kestrintest::zTXt("Comment", QByteArray(kInflatedSize, 'a')).size());
+    return kestrintest::pngOfCompressedText(bytes / chunkSize, kInflatedSize);
+}
+
 void decoded(benchmark::State &state, const QByteArray &bytes)
 {
     for (auto _ : state)
@@ -80,6 +89,16 @@ void readerAlone(benchmark::State &state, QByteArray bytes)
 BENCHMARK_CAPTURE(decoded, icon_1mb_32768_entries_over_one_png, manyEntryIcon(32768))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readerAlone, icon_1mb_32768_entries_over_one_png, manyEntryIcon(32768))
+    ->Unit(benchmark::kMillisecond);
+// 68 KB of ten zTXt chunks, each inflating to 7,000,000 bytes.
+BENCHMARK_CAPTURE(
+    decoded, png_68kb_ten_ztxt_chunks_of_7mb, kestrintest::pngOfCompressedText(10, 7'000'000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decoded, png_1mb_small_ztxt_chunks, pngOfSmallCompressedText(1024 * 1024))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decoded, png_8mb_small_ztxt_chunks, pngOfSmallCompressedText(8 * 1024 * 1024))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readerAlone, png_1mb_small_ztxt_chunks, pngOfSmallCompressedText(1024 * 1024))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pixelBufferScaled, down_1920x1080_to_960x540, QSize(1920, 1080), QSize(960, 540))
     ->Unit(benchmark::kMillisecond);

@@ -30,6 +30,8 @@ struct ImageExtension
     // no data, bytes that are no image, or an image in a format outside rasterFormats(). The bytes
     // come from outside (players' artwork, downloads): vector and other formats that can name
     // further files (an SVG's <image href="/home/...">) would read local files into the picture.
+    // A PNG, alone or in an icon, loses its compressed text before it is decoded: the image
+    // carries none of that text (a few kilobytes of it inflate to hundreds of megabytes).
     static std::optional<QImage> decoded(const std::optional<QByteArray> &data);
     // The format names (as the reader reports them) that decoded() accepts: self-contained
     // raster formats only.

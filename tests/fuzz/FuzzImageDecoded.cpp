@@ -1,6 +1,7 @@
 // Images decoded from outside bytes: only bytes the toolkit's reader takes for a self-contained
 // raster format decode (an SVG could read local files into the picture); a decoded image is
-// never null, encodes to well-formed PNG data, and that decodes to the same pixels.
+// never null, carries no more text than the bytes hold (no compressed text was inflated),
+// encodes to well-formed PNG data, and that decodes to the same pixels.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include "Kestrin/foundation/ImageExtension.h"
@@ -68,6 +69,15 @@ LUMARO_FUZZ_TARGET(image_decoded)
     if (!image)
         return;
     FUZZ_CHECK(!image->isNull() && image->width() > 0 && image->height() > 0);
+    // libpng inflates compressed text, up to 8 MB a chunk; none may reach it. Text read as it is
+    // stored is never longer than the file that holds it.
+    if (format == "png" || format == "ico") {
+        qsizetype text = 0;
+        for (const QString &key : image->textKeys())
+            text += key.size() + image->text(key).size();
+        FUZZ_CHECK_MSG(text <= input.size(),
+            QStringLiteral("%1 characters of text from %2 bytes").arg(text).arg(input.size()));
+    }
 
     const auto png = ImageExtension::pngData(*image);
     FUZZ_CHECK_MSG(png.has_value(), describe(*image));

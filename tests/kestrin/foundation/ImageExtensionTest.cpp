@@ -3,19 +3,25 @@
 #include "ContactSheet.h"
 #include "IconFiles.h"
 #include "LibraryBundleFixture.h"
+#include "PngFiles.h"
 #include "SvgNamingLocalFile.h"
 
 #include "platform/testing/LogCapture.h"
 
 #include <QBuffer>
+#include <QColorSpace>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <limits>
 #include <optional>
 
@@ -23,6 +29,10 @@
 
 using kestrin::ImageExtension;
 using kestrintest::iconFile;
+using kestrintest::iTXt;
+using kestrintest::pngChunk;
+using kestrintest::tEXt;
+using kestrintest::zTXt;
 
 namespace {
 
@@ -58,6 +68,29 @@ qint64 peakResidentKb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+constexpr const char *kDecodeFileVariable = "LUMARO_DECODE_FILE";
+constexpr char kGrowthPrefix[] = "peak growth kB: ";
+constexpr char kSizePrefix[] = "decoded size: ";
+
+// The pixels alone, as 8-bit straight ARGB, whatever colour space the image names.
+QImage pixelsOf(const QImage &image)
+{
+    QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    pixels.setColorSpace(QColorSpace());
+    return pixels;
+}
+
+// The PNG with its single IDAT cut in two, `between` put between the halves.
+QByteArray withImageDataSplitBy(const QByteArray &png, const QByteArray &between)
+{
+    const qsizetype at = png.indexOf("IDAT") - 4;
+    const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+    const QByteArray data = png.mid(at + 8, length);
+    const qsizetype half = data.size() / 2;
+    return png.left(at) + pngChunk("IDAT", data.left(half)) + between
+        + pngChunk("IDAT", data.mid(half)) + png.mid(at + 12 + length);
 }
 
 } // namespace
@@ -239,6 +272,152 @@ TEST(ImageExtension, IconsAndCursorsDecodeTheirFirstEntryWhateverFollows)
         if (image && c.decodesTo)
             EXPECT_EQ(image->size(), *c.decodesTo) << c.name;
     }
+}
+
+// libpng inflates every zTXt and compressed iTXt chunk, up to 8 MB each, and the library never
+// reads an image's text: those chunks never reach the reader, alone or in an icon. The image
+// decodes to the pixels of the file without them and carries none of their text; every other
+// chunk still counts, uncompressed text and the colour profile (itself compressed) included.
+// Malformed streams stay as the reader took them.
+TEST(ImageExtension, CompressedTextNeverReachesTheReader)
+{
+    const QImage source = kestrintest::gradient();
+    const QByteArray png = kestrintest::pngOf(source);
+    const QByteArray profile = pngChunk("iCCP",
+        QByteArray("P3\0\0", 4)
+            + kestrintest::deflated(QColorSpace(QColorSpace::DisplayP3).iccProfile()));
+    const QByteArray plain = tEXt("Plain", "as written") + iTXt("Unpacked", "ünïcödé", false);
+    const QByteArray packed
+        = zTXt("Packed", "inflated by the reader") + iTXt("PackedUnicode", "also inflated", true);
+
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        std::optional<QByteArray> sameAs; // the file it decodes as; nothing: decodes to nothing
+        QStringList keptText;
+    } cases[] = {
+        {"zTXt before the image data",
+            kestrintest::withChunksAfterHeader(png, zTXt("Packed", "inflated")), png, {}},
+        {"compressed iTXt after the image data",
+            kestrintest::withChunksBeforeEnd(png, iTXt("Packed", "inflated", true)), png, {}},
+        {"compressed text among plain text and a colour profile",
+            kestrintest::withChunksBeforeEnd(
+                kestrintest::withChunksAfterHeader(png, profile + packed + plain + packed),
+                packed + tEXt("After", "the image")),
+            kestrintest::withChunksBeforeEnd(
+                kestrintest::withChunksAfterHeader(png, profile + plain),
+                tEXt("After", "the image")),
+            {"Plain", "Unpacked", "After"}},
+        {"plain text only", kestrintest::withChunksAfterHeader(png, plain),
+            kestrintest::withChunksAfterHeader(png, plain), {"Plain", "Unpacked"}},
+        {"compressed text, then an empty IDAT after the whole image data",
+            kestrintest::withChunksBeforeEnd(png, packed + pngChunk("IDAT", {})),
+            kestrintest::withChunksBeforeEnd(png, pngChunk("IDAT", {})), {}},
+        // libpng refuses text before the header, and image data that other chunks split.
+        {"zTXt before the header", png.left(8) + zTXt("Packed", "inflated") + png.mid(8),
+            std::nullopt, {}},
+        {"image data split by compressed text", withImageDataSplitBy(png, packed), std::nullopt,
+            {}},
+    };
+    for (const auto &c : cases) {
+        for (const bool inIcon : {false, true}) {
+            const std::string name = std::string(c.name) + (inIcon ? ", in an icon" : "");
+            const auto image = ImageExtension::decoded(inIcon ? iconFile(c.bytes, 1) : c.bytes);
+            if (!c.sameAs) {
+                EXPECT_FALSE(image) << name;
+                continue;
+            }
+            const auto expected
+                = ImageExtension::decoded(inIcon ? iconFile(*c.sameAs, 1) : *c.sameAs);
+            ASSERT_TRUE(expected) << name;
+            ASSERT_TRUE(image) << name;
+            EXPECT_EQ(pixelsOf(*image), pixelsOf(source)) << name;
+            EXPECT_EQ(image->colorSpace(), expected->colorSpace()) << name;
+            EXPECT_EQ(image->textKeys().join(u", ").toStdString(),
+                expected->textKeys().join(u", ").toStdString())
+                << name;
+            for (const char *key : {"Packed", "PackedUnicode"})
+                EXPECT_FALSE(image->textKeys().contains(QLatin1String(key))) << name << ": " << key;
+            for (const QString &key : c.keptText) {
+                EXPECT_TRUE(image->textKeys().contains(key)) << name << ": " << key.toStdString();
+                EXPECT_EQ(image->text(key), expected->text(key)) << name;
+            }
+        }
+    }
+    // The profile itself reached the reader.
+    const auto profiled
+        = ImageExtension::decoded(kestrintest::withChunksAfterHeader(png, profile + packed));
+    ASSERT_TRUE(profiled);
+    EXPECT_EQ(profiled->colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+}
+
+// The file: 68 KB of ten zTXt chunks, each inflating to 7,000,000 bytes, cost 372 MB
+// decoded, alone or in an icon. Each decodes in a copy of this program, whose memory no earlier
+// test has touched.
+TEST(ImageExtension, CompressedTextCostsNoMemoryInAProcessOfItsOwn)
+{
+    const QByteArray png = kestrintest::pngOfCompressedText(10, 7'000'000);
+    ASSERT_LT(png.size(), 100'000);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"png", png},
+        {"icon", iconFile(png, 1)},
+        {"cursor", iconFile(png, 2)},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kDecodeFileVariable), path);
+        QProcess copy;
+        copy.setProcessEnvironment(environment);
+        copy.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=ImageExtensionCopy.*")});
+        ASSERT_TRUE(copy.waitForFinished(120'000)) << c.name;
+        const QByteArray output = copy.readAllStandardOutput();
+        ASSERT_EQ(copy.exitStatus(), QProcess::NormalExit) << c.name;
+        ASSERT_EQ(copy.exitCode(), 0)
+            << c.name << ":\n"
+            << output.toStdString() << copy.readAllStandardError().toStdString();
+        qint64 growthKb = -1;
+        QByteArray size;
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.startsWith(kGrowthPrefix))
+                growthKb = line.mid(qstrlen(kGrowthPrefix)).trimmed().toLongLong();
+            if (line.startsWith(kSizePrefix))
+                size = line.mid(qstrlen(kSizePrefix)).trimmed();
+        }
+        ASSERT_GE(growthKb, 0) << c.name << ":\n" << output.toStdString();
+        EXPECT_LT(growthKb, 64 * 1024) << c.name << ": kB";
+        EXPECT_EQ(size, "4x3") << c.name;
+    }
+}
+
+// Runs only as the copy started above: decodes the file it is given.
+TEST(ImageExtensionCopy, DecodesTheFileItIsGiven)
+{
+    if (!qEnvironmentVariableIsSet(kDecodeFileVariable))
+        GTEST_SKIP() << "runs inside ImageExtension.CompressedTextCostsNoMemoryInAProcessOfItsOwn";
+    QFile file(qEnvironmentVariable(kDecodeFileVariable));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(resetPeakResidentSize());
+    const qint64 before = peakResidentKb();
+    const auto image = ImageExtension::decoded(bytes);
+    std::cout << kGrowthPrefix << peakResidentKb() - before << "\n";
+    if (image)
+        std::cout << kSizePrefix << image->width() << "x" << image->height() << "\n";
+    std::cout << std::flush;
 }
 
 TEST(ImageExtension, NumberedImagesSkipMissingNumbersInOrder)
