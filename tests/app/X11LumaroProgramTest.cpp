@@ -474,6 +474,53 @@ TEST_F(X11LumaroProgram, AChangeRightBeforeTheXServerGoesAwayIsKept)
     EXPECT_EQ(storedIsEnabled(), false);
 }
 
+// Two signals sent together right after a change, as at the end of a session: a session manager
+// sends SIGTERM and then SIGHUP, a closing terminal two hang-ups. A hang-up after the first
+// signal is part of the quit, which writes the change and ends with status 0. A second SIGINT or
+// SIGTERM (Ctrl+C twice) ends the program within a second, by that signal unless the quit got
+// there first.
+TEST_F(X11LumaroProgram, TwoSignalsAtTheEndOfASession)
+{
+    struct Case
+    {
+        int first;
+        int second;
+        const char *name;
+    } cases[] = {
+        {SIGTERM, SIGHUP, "TERM+HUP"},
+        {SIGHUP, SIGHUP, "HUP+HUP"},
+        {SIGHUP, SIGTERM, "HUP+TERM"},
+        {SIGINT, SIGINT, "INT+INT"},
+        {SIGTERM, SIGTERM, "TERM+TERM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(m_home.filePath(QStringLiteral("config/lumaro/defaults.json"))));
+        seedDefaults();
+        startProgram();
+        ASSERT_NE(storedIsEnabled(), false);
+        // Its answer on the bus comes before the store's write delay is up.
+        ASSERT_EQ(intent(QStringLiteral("TurnOff")), std::make_pair(4, false));
+        const auto pid = pid_t(m_program.processId());
+        ASSERT_EQ(::kill(pid, c.first), 0);
+        ASSERT_EQ(::kill(pid, c.second), 0);
+        if (c.second == SIGHUP) {
+            ASSERT_TRUE(m_program.waitForFinished(10000));
+            EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit)
+                << "killed by signal " << m_program.exitCode();
+            EXPECT_EQ(m_program.exitCode(), 0);
+            EXPECT_EQ(storedIsEnabled(), false);
+        } else {
+            ASSERT_TRUE(m_program.waitForFinished(1000)) << "still running after a second";
+            // After a crash QProcess gives the signal as the exit code.
+            if (m_program.exitStatus() == QProcess::CrashExit)
+                EXPECT_EQ(m_program.exitCode(), c.second);
+            else
+                EXPECT_EQ(m_program.exitCode(), 0);
+        }
+    }
+}
+
 // With no tray host the status menu is out of reach: the settings window's application menu
 // quits the same way, by its shortcut or by a click on the item.
 TEST_F(X11LumaroProgram, WithoutATrayTheSettingsWindowQuitsTheProgram)
