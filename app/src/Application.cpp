@@ -465,16 +465,32 @@ QMenuBar *CursorApp::makeMenuBar(QWidget *parent)
 
 int runApplication(int argc, char **argv)
 {
-    // The highlight needs X11: in a Wayland session Qt is asked for XWayland.
-    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-
     // Debug lines are for whoever asks for them (QT_LOGGING_RULES, which takes precedence), not
     // for every session's journal.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    if (!x11DisplayAvailable())
+    const platform::Logger log(QStringLiteral("CursorApp"));
+
+    // The highlight needs X11: in a Wayland session Qt is asked for XWayland, also where the
+    // session names wayland for every Qt program.
+    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (wayland) {
+        const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+        if (asked.isEmpty()) {
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        } else if (const QByteArray readAs = platform::x11::xwaylandPlatform(asked);
+                   readAs != asked) {
+            qputenv("QT_QPA_PLATFORM", readAs);
+            log.info("Reading QT_QPA_PLATFORM \"%s\" as \"%s\": only XWayland lets the pointer be "
+                     "followed.",
+                asked, readAs);
+        }
+    }
+
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!x11DisplayAvailable(environment, [&environment](const QString &name) {
+            return platform::x11::qtHasPlatformPlugin(name, environment);
+        }))
         return 1;
     // No command-line options: the toolkit's own (-platform, -display) would pick another
     // platform or display than the one just checked.
@@ -485,7 +501,6 @@ int runApplication(int argc, char **argv)
     QApplication::setDesktopFileName(QString::fromUtf8(platform::buildinfo::kAppId));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const platform::Logger log(QStringLiteral("CursorApp"));
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         log.error("No X11 display: the pointer cannot be followed and no hot key works here.");
     else if (wayland)

@@ -2,15 +2,15 @@
 
 #include "platform/BuildInfo.h"
 #include "platform/Logger.h"
-#include "platform/x11/X11DisplayCheck.h"
 
 namespace lumaro {
 
-bool x11DisplayAvailable()
+bool x11DisplayAvailable(
+    const QProcessEnvironment &environment, const platform::x11::PlatformPluginProbe &hasPlugin)
 {
-    if (!platform::x11::qtPlatformNeedsX11Display(qgetenv("QT_QPA_PLATFORM")))
+    if (!platform::x11::qtPlatformNeedsX11Display(environment, hasPlugin))
         return true;
-    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray display = environment.value(QStringLiteral("DISPLAY")).toLocal8Bit();
     if (platform::x11::canOpenX11Display(display))
         return true;
     const platform::Logger log(QStringLiteral("CursorApp"));

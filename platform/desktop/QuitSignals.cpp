@@ -17,26 +17,48 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+// What the handler has seen so far, in one lock-free atomic (async-signal-safe; the handler may
+// run on any thread).
+constexpr int kReceived = 1; // a first signal is on its way to the main loop
+constexpr int kTermination = 2; // a SIGTERM or SIGINT has come
+constexpr int kQuitting = 4; // the main loop has begun the quit
+
 int g_pipe[2] = {-1, -1};
-volatile sig_atomic_t g_received = 0;
+std::atomic<int> g_state {0};
+static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<bool> g_active {false};
 struct sigaction g_previous[std::size(kSignals)];
 
-// Async-signal-safe only: write(), sigaction(), raise().
+// Two signals sent together reach the process lower number first, so a session manager's
+// SIGTERM and SIGHUP can come as SIGHUP and SIGTERM. A termination request after a first
+// hang-up was sent with it while the main loop has not yet begun the quit, and also when a
+// thread other than the main one takes it: the kernel gives a process's signal to another
+// thread only while the main thread still has one to take, and that thread may run late.
+bool sentWithTheFirst(int seen)
+{
+    return !(seen & kQuitting) || gettid() != getpid();
+}
+
+// Async-signal-safe only: write(), sigaction(), raise(), gettid(), getpid().
 void onSignal(int sig)
 {
     const int savedErrno = errno;
-    if (g_received) {
+    const bool termination = sig != SIGHUP;
+    const int seen = g_state.fetch_or(kReceived | (termination ? kTermination : 0));
+    if (!(seen & kReceived)) {
+        const unsigned char byte = static_cast<unsigned char>(sig);
+        [[maybe_unused]] const ssize_t n = write(g_pipe[1], &byte, 1);
+    } else if (termination && ((seen & kTermination) || !sentWithTheFirst(seen))) {
+        // Asked twice, or after a hang-up whose quit runs: the way out of a quit that hangs.
         struct sigaction dfl = {};
         dfl.sa_handler = SIG_DFL;
         sigemptyset(&dfl.sa_mask);
         sigaction(sig, &dfl, nullptr);
         raise(sig);
-    } else {
-        g_received = 1;
-        const unsigned char byte = static_cast<unsigned char>(sig);
-        [[maybe_unused]] const ssize_t n = write(g_pipe[1], &byte, 1);
     }
+    // Anything else is part of the quit already asked for: a hang-up after the first signal (a
+    // session manager sends SIGTERM and then SIGHUP, a closing terminal two hang-ups), or a
+    // termination request sent with a first hang-up.
     errno = savedErrno;
 }
 
@@ -55,7 +77,7 @@ QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
         g_active = false;
         return;
     }
-    g_received = 0;
+    g_state = 0;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::readSignal);
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
@@ -81,7 +103,7 @@ QuitSignals::~QuitSignals()
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
-    g_received = 0;
+    g_state = 0;
     g_active = false;
 }
 
@@ -93,6 +115,7 @@ void QuitSignals::readSignal()
         signalNumber = byte;
     if (!signalNumber)
         return;
+    g_state.fetch_or(kQuitting);
     emit quitRequested(signalNumber);
     // exit(), not quit(): Qt 6 lets any window veto quit() by refusing its close event, and a
     // termination request must not be turned down.

@@ -9,10 +9,11 @@ namespace platform {
 // Turns SIGTERM, SIGINT and SIGHUP (a closed terminal, some session managers) into an orderly
 // end of the main loop, so that what listens to aboutToQuit (the defaults store writing pending
 // changes) runs before the process ends. A hang-up ignored from the start (nohup) stays ignored.
-// The handler only writes the signal number to a pipe; the rest happens on the main loop. A
-// second signal while the first is still being handled ends the process the default way, so a
-// hung quit can still be interrupted. One instance at a time; the previous handlers come back
-// when it is destroyed.
+// The handler only writes the signal number to a pipe; the rest happens on the main loop. Once a
+// quit is asked for, a hang-up is part of it and changes nothing. A SIGTERM or SIGINT after
+// another, or after a hang-up whose quit the main loop has begun, ends the process the default
+// way, so a hung quit can still be interrupted; one sent together with a first hang-up is part
+// of its quit. One instance at a time; the previous handlers come back when it is destroyed.
 class QuitSignals final : public QObject
 {
     Q_OBJECT

@@ -474,6 +474,53 @@ TEST_F(X11LumaroProgram, AChangeRightBeforeTheXServerGoesAwayIsKept)
     EXPECT_EQ(storedIsEnabled(), false);
 }
 
+// Two signals sent together right after a change, as at the end of a session: a session manager
+// sends SIGTERM and then SIGHUP, a closing terminal two hang-ups. A hang-up after the first
+// signal is part of the quit, which writes the change and ends with status 0. A second SIGINT or
+// SIGTERM (Ctrl+C twice) ends the program within a second, by that signal unless the quit got
+// there first.
+TEST_F(X11LumaroProgram, TwoSignalsAtTheEndOfASession)
+{
+    struct Case
+    {
+        int first;
+        int second;
+        const char *name;
+    } cases[] = {
+        {SIGTERM, SIGHUP, "TERM+HUP"},
+        {SIGHUP, SIGHUP, "HUP+HUP"},
+        {SIGHUP, SIGTERM, "HUP+TERM"},
+        {SIGINT, SIGINT, "INT+INT"},
+        {SIGTERM, SIGTERM, "TERM+TERM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(m_home.filePath(QStringLiteral("config/lumaro/defaults.json"))));
+        seedDefaults();
+        startProgram();
+        ASSERT_NE(storedIsEnabled(), false);
+        // Its answer on the bus comes before the store's write delay is up.
+        ASSERT_EQ(intent(QStringLiteral("TurnOff")), std::make_pair(4, false));
+        const auto pid = pid_t(m_program.processId());
+        ASSERT_EQ(::kill(pid, c.first), 0);
+        ASSERT_EQ(::kill(pid, c.second), 0);
+        if (c.second == SIGHUP) {
+            ASSERT_TRUE(m_program.waitForFinished(10000));
+            EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit)
+                << "killed by signal " << m_program.exitCode();
+            EXPECT_EQ(m_program.exitCode(), 0);
+            EXPECT_EQ(storedIsEnabled(), false);
+        } else {
+            ASSERT_TRUE(m_program.waitForFinished(1000)) << "still running after a second";
+            // After a crash QProcess gives the signal as the exit code.
+            if (m_program.exitStatus() == QProcess::CrashExit)
+                EXPECT_EQ(m_program.exitCode(), c.second);
+            else
+                EXPECT_EQ(m_program.exitCode(), 0);
+        }
+    }
+}
+
 // With no tray host the status menu is out of reach: the settings window's application menu
 // quits the same way, by its shortcut or by a click on the item.
 TEST_F(X11LumaroProgram, WithoutATrayTheSettingsWindowQuitsTheProgram)
@@ -523,42 +570,56 @@ TEST_F(X11LumaroProgram, WithoutATrayTheSettingsWindowQuitsTheProgram)
     }
 }
 
-// Without an X display the program says which one it could not open and ends with status 1,
-// instead of the toolkit aborting; on another platform (or with one to fall back to) it starts
-// as before and says that nothing can be followed.
+// Without an X display that can serve the program says which one it could not open and ends with
+// status 1, instead of the toolkit aborting: no server there, a screen the server does not have,
+// or a wayland entry before xcb that cannot start without a compositor. On another platform (or
+// with one to fall back to) it starts as before and says that nothing can be followed.
 TEST_F(X11LumaroProgram, WithoutAnX11DisplayTheProgramSaysSo)
 {
-    const QString cannotOpen
-        = QStringLiteral("Lumaro needs an X11 display: cannot open \":7919\".");
+    // One screen: its ".5" cannot serve.
+    const QString oneScreen = usePrivateDisplay(QStringLiteral("640x480"));
+    ASSERT_FALSE(oneScreen.isEmpty()) << "no Xvfb";
+    const QString fifthScreen = oneScreen + QStringLiteral(".5");
+    const auto cannotOpen = [](const QString &display) {
+        return QStringLiteral("Lumaro needs an X11 display: cannot open \"%1\".").arg(display);
+    };
     const QString unset = QStringLiteral("Lumaro needs an X11 display: DISPLAY is not set.");
     const QString noDisplay = QStringLiteral("No X11 display: the pointer cannot be followed");
     struct Case
     {
-        const char *qpaPlatform; // nullptr: unset
-        const char *display; // nullptr: unset; no server runs on :7919
+        std::optional<QString> qpaPlatform;
+        std::optional<QString> display; // no server runs on :7919
         QString line;
         bool ends;
     } cases[] = {
-        {nullptr, ":7919", cannotOpen, true},
-        {"xcb", ":7919", cannotOpen, true},
-        {nullptr, nullptr, unset, true},
-        {"xcb", "", unset, true},
-        {"offscreen", nullptr, noDisplay, false},
-        {"xcb;offscreen", ":7919", noDisplay, false},
+        {std::nullopt, QStringLiteral(":7919"), cannotOpen(QStringLiteral(":7919")), true},
+        {QStringLiteral("xcb"), QStringLiteral(":7919"), cannotOpen(QStringLiteral(":7919")), true},
+        {std::nullopt, std::nullopt, unset, true},
+        {QStringLiteral("xcb"), QString(), unset, true},
+        {std::nullopt, fifthScreen, cannotOpen(fifthScreen), true},
+        {QStringLiteral("xcb"), fifthScreen, cannotOpen(fifthScreen), true},
+        // No compositor: the runtime folder is empty and WAYLAND_DISPLAY unset.
+        {QStringLiteral("wayland;xcb"), std::nullopt, unset, true},
+        {QStringLiteral("wayland;xcb"), QStringLiteral(":7919"),
+            cannotOpen(QStringLiteral(":7919")), true},
+        {QStringLiteral("offscreen"), std::nullopt, noDisplay, false},
+        {QStringLiteral("xcb;offscreen"), QStringLiteral(":7919"), noDisplay, false},
+        {QStringLiteral("wayland;offscreen"), fifthScreen, noDisplay, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("QT_QPA_PLATFORM=%1 DISPLAY=%2")
-                         .arg(QString::fromLatin1(c.qpaPlatform ? c.qpaPlatform : "(unset)"),
-                             QString::fromLatin1(c.display ? c.display : "(unset)"))
+                         .arg(c.qpaPlatform.value_or(QStringLiteral("(unset)")),
+                             c.display.value_or(QStringLiteral("(unset)")))
                          .toStdString());
         QProcessEnvironment env = m_env;
         env.remove(QStringLiteral("XDG_SESSION_TYPE"));
         for (const auto &[name, value] :
-            {std::pair {"QT_QPA_PLATFORM", c.qpaPlatform}, std::pair {"DISPLAY", c.display}}) {
+            {std::pair {QStringLiteral("QT_QPA_PLATFORM"), c.qpaPlatform},
+                std::pair {QStringLiteral("DISPLAY"), c.display}}) {
             if (value)
-                env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+                env.insert(name, *value);
             else
-                env.remove(QString::fromLatin1(name));
+                env.remove(name);
         }
         QProcess process;
         process.setProcessEnvironment(env);
@@ -588,5 +649,55 @@ TEST_F(X11LumaroProgram, WithoutAnX11DisplayTheProgramSaysSo)
             EXPECT_TRUE(process.waitForFinished(5000));
         }
         EXPECT_TRUE(logged) << errors.toStdString();
+    }
+}
+
+// In a Wayland session a QT_QPA_PLATFORM that names wayland (some sessions set it for every Qt
+// program) is read as xcb, said once: the program runs on XWayland, where it can follow the
+// pointer, whether or not Qt's wayland plugin is installed. offscreen stays as it is.
+TEST_F(X11LumaroProgram, InAWaylandSessionWaylandIsReadAsXcb)
+{
+    const QString onXWayland = QStringLiteral("Running on XWayland");
+    const QString noDisplay = QStringLiteral("No X11 display: the pointer cannot be followed");
+    struct Case
+    {
+        QString qpaPlatform;
+        QString readAs; // empty: not read otherwise
+        QString line;
+    } cases[] = {
+        {QStringLiteral("wayland"), QStringLiteral("xcb"), onXWayland},
+        {QStringLiteral("wayland;xcb"), QStringLiteral("xcb"), onXWayland},
+        {QStringLiteral("offscreen"), QString(), noDisplay},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.qpaPlatform.toStdString());
+        QProcessEnvironment env = m_env;
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        // A compositor's name without one behind it: native Wayland could not start here.
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-7919"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), c.qpaPlatform);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program(), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return intent(QStringLiteral("GetState")).first == 4; }, 10000));
+        EXPECT_EQ(process.state(), QProcess::Running);
+        const bool onX11 = !c.readAs.isEmpty();
+        if (onX11) {
+            EXPECT_TRUE(testsupport::waitUntil(
+                [] { return viewableCount(QStringLiteral("Overlay")) == 1; }, 10000));
+        }
+        process.terminate();
+        EXPECT_TRUE(process.waitForFinished(5000));
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(errors.count(QStringLiteral("Reading QT_QPA_PLATFORM")), onX11 ? 1 : 0)
+            << errors.toStdString();
+        if (onX11) {
+            EXPECT_TRUE(errors.contains(QStringLiteral("Reading QT_QPA_PLATFORM \"%1\" as \"%2\"")
+                                            .arg(c.qpaPlatform, c.readAs)))
+                << errors.toStdString();
+        }
+        EXPECT_TRUE(errors.contains(c.line)) << errors.toStdString();
     }
 }

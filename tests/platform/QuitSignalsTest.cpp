@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
+#include <thread>
 
 // SIGTERM, SIGINT and SIGHUP (a closed terminal, some session managers) end the main loop in
 // order, and the defaults store writes what is pending on the way out.
@@ -114,4 +116,126 @@ TEST(QuitSignals, OnlyOneInstanceHandlesTheSignals)
     platform::QuitSignals second;
     EXPECT_TRUE(first.isInstalled());
     EXPECT_FALSE(second.isInstalled());
+}
+
+namespace {
+
+enum class Second {
+    together, // raised right after the first, before the main loop has seen it
+    whileQuitting, // from the quit itself: a quit that runs when it comes
+    whileQuittingOnAnotherThread, // the same, taken by a thread other than the main one
+};
+
+void raiseTwo(platform::QuitSignals &quitSignals, int first, int second, Second when)
+{
+    if (when == Second::whileQuitting)
+        QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, qApp,
+            [second] { ::raise(second); });
+    if (when == Second::whileQuittingOnAnotherThread)
+        QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, qApp,
+            [second] { std::thread([second] { ::raise(second); }).join(); });
+    QMetaObject::invokeMethod(
+        qApp,
+        [=] {
+            ::raise(first);
+            if (when == Second::together)
+                ::raise(second);
+        },
+        Qt::QueuedConnection);
+}
+
+// Runs the main loop until something ends it; false when nothing did within five seconds.
+bool runUntilQuit()
+{
+    QTimer guard;
+    bool timedOut = false;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(5000);
+    return QCoreApplication::exec() == 0 && !timedOut;
+}
+
+struct SignalPair
+{
+    int first;
+    int second;
+    Second when;
+};
+
+std::ostream &operator<<(std::ostream &out, const SignalPair &pair)
+{
+    const auto name = [](int sig) {
+        return sig == SIGHUP ? "SIGHUP" : sig == SIGINT ? "SIGINT" : "SIGTERM";
+    };
+    static const char *const when[]
+        = {"together", "while quitting", "while quitting, on another thread"};
+    return out << name(pair.first) << " then " << name(pair.second) << ", " << when[int(pair.when)];
+}
+
+} // namespace
+
+// Once a quit is asked for, a hang-up is part of it (a session manager sends SIGTERM and then
+// SIGHUP, a closing terminal two hang-ups): the quit goes on and writes what is pending. Two
+// signals sent together reach the process lower number first, so a termination request that
+// comes with a first hang-up is part of its quit too: before the main loop has seen the
+// hang-up, or taken by another thread (the main thread takes a process's signals unless it is
+// still to take one of its own).
+TEST(QuitSignals, AHangUpAfterTheFirstSignalOrATerminationRequestWithIt)
+{
+    const SignalPair cases[] = {
+        {SIGTERM, SIGHUP, Second::together},
+        {SIGINT, SIGHUP, Second::together},
+        {SIGHUP, SIGHUP, Second::together},
+        {SIGTERM, SIGHUP, Second::whileQuitting},
+        {SIGHUP, SIGHUP, Second::whileQuitting},
+        {SIGTERM, SIGHUP, Second::whileQuittingOnAnotherThread},
+        {SIGHUP, SIGTERM, Second::together},
+        {SIGHUP, SIGINT, Second::together},
+        {SIGHUP, SIGTERM, Second::whileQuittingOnAnotherThread},
+    };
+    for (const SignalPair &c : cases) {
+        SCOPED_TRACE(testing::Message() << c);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/defaults.json");
+        platform::testing::VirtualTime time; // never advanced: only quitting can write
+        platform::UserDefaults store(path, &time);
+        platform::QuitSignals quitSignals;
+        ASSERT_TRUE(quitSignals.isInstalled());
+        QSignalSpy requested(&quitSignals, &platform::QuitSignals::quitRequested);
+
+        store.set("isEnabled", false);
+        raiseTwo(quitSignals, c.first, c.second, c.when);
+        EXPECT_TRUE(runUntilQuit());
+        ASSERT_EQ(requested.count(), 1);
+        EXPECT_EQ(requested[0][0].toInt(), c.first);
+        EXPECT_EQ(platform::UserDefaults(path, &time).boolean("isEnabled"), false);
+    }
+}
+
+// A SIGINT or SIGTERM after another, or after a hang-up whose quit runs, ends the process at
+// once by that signal: Ctrl+C twice is the way out of a quit that hangs.
+TEST(QuitSignalsDeathTest, ASecondTerminationRequestEndsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const SignalPair cases[] = {
+        {SIGINT, SIGINT, Second::together},
+        {SIGTERM, SIGTERM, Second::together},
+        {SIGTERM, SIGINT, Second::together},
+        {SIGINT, SIGINT, Second::whileQuitting},
+        {SIGINT, SIGINT, Second::whileQuittingOnAnotherThread},
+        {SIGHUP, SIGTERM, Second::whileQuitting},
+    };
+    for (const SignalPair &c : cases) {
+        SCOPED_TRACE(testing::Message() << c);
+        EXPECT_EXIT(
+            {
+                platform::QuitSignals quitSignals;
+                raiseTwo(quitSignals, c.first, c.second, c.when);
+                runUntilQuit();
+            },
+            testing::KilledBySignal(c.second), "");
+    }
 }
