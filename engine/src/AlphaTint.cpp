@@ -2,12 +2,18 @@
 
 #include <QPainter>
 
-#include <array>
 #include <cstdint>
 
 namespace lumaro {
 
 QImage tintedCoverage(const QImage &coverage, const QColor &color)
+{
+    QImage out;
+    tintCoverage(coverage, color, out);
+    return out;
+}
+
+void tintCoverage(const QImage &coverage, const QColor &color, QImage &into)
 {
     // The colour as the toolkit fills with it (premultiplied, rounded to bytes its own way).
     QImage solid(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -17,28 +23,30 @@ QImage tintedCoverage(const QImage &coverage, const QColor &color)
         p.fillRect(solid.rect(), color);
     }
     const QRgb pixel = solid.pixel(0, 0);
-    // Every coverage value once, with the toolkit's rounding of a byte product: t / 255 as
-    // (t + t / 256 + 128) / 256.
-    std::array<QRgb, 256> table;
-    for (std::uint32_t a = 0; a < table.size(); ++a) {
-        auto times = [a](int channel) {
-            const std::uint32_t t = std::uint32_t(channel) * a;
-            return int((t + (t >> 8) + 0x80) >> 8);
-        };
-        table[a] = qRgba(
-            times(qRed(pixel)), times(qGreen(pixel)), times(qBlue(pixel)), times(qAlpha(pixel)));
-    }
+    const std::uint16_t channels[4] = {std::uint16_t(qBlue(pixel)), std::uint16_t(qGreen(pixel)),
+        std::uint16_t(qRed(pixel)), std::uint16_t(qAlpha(pixel))};
+
     const QImage alpha = coverage.format() == QImage::Format_Alpha8
         ? coverage
         : coverage.convertToFormat(QImage::Format_Alpha8);
-    QImage out(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    if (into.size() != alpha.size() || into.format() != QImage::Format_ARGB32_Premultiplied
+        || !into.isDetached())
+        into = QImage(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    // The toolkit's rounding of a byte product, t / 255 as (t + t / 256 + 128) / 256: every step
+    // fits 16 bits, so the loop runs many pixels at once.
     for (int y = 0; y < alpha.height(); ++y) {
         const uchar *in = alpha.constScanLine(y);
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < alpha.width(); ++x)
-            line[x] = table[in[x]];
+        auto *out = reinterpret_cast<std::uint32_t *>(into.scanLine(y));
+        for (int x = 0; x < alpha.width(); ++x) {
+            const std::uint16_t a = in[x];
+            std::uint32_t value = 0;
+            for (int c = 0; c < 4; ++c) {
+                const std::uint16_t t = std::uint16_t(channels[c] * a);
+                value |= std::uint32_t(std::uint16_t(t + (t >> 8) + 0x80) >> 8) << (8 * c);
+            }
+            out[x] = value;
+        }
     }
-    return out;
 }
 
 } // namespace lumaro

@@ -1,6 +1,7 @@
 #include "engine/src/CursorView.h"
 
 #include "engine/src/AlphaTint.h"
+#include "engine/src/DashedStroke.h"
 #include "engine/src/MagnifierNSView.h"
 #include "engine/src/Model.h"
 
@@ -527,20 +528,23 @@ const QImage &CursorView::blurredEdge(
     // passes through a few dozen colours and back through the same ones, and each pulse again:
     // they are kept while they fit. Tints of another blur (a look changed) make room; past the
     // budget, a colour is tinted each time it is drawn.
-    QImage tint = tintedCoverage(*mask, color);
     ++m_tintRenders;
-    tint.setDevicePixelRatio(dpr);
-    const qsizetype bytes = tint.sizeInBytes();
+    const qsizetype bytes = qsizetype(mask->width()) * mask->height() * 4;
     if (m_tintBytes + bytes > kTintCacheBytes) {
         const bool otherBlurs = std::any_of(m_tintCache.keyBegin(), m_tintCache.keyEnd(),
             [&](const QByteArray &key) { return !key.startsWith(shapeKey); });
         if (!otherBlurs) {
-            m_tintScratch = tint;
+            // Into the same pixels each time: a new image of this size is memory the system
+            // has to hand over and clear first.
+            tintCoverage(*mask, color, m_tintScratch);
+            m_tintScratch.setDevicePixelRatio(dpr);
             return m_tintScratch;
         }
         m_tintCache.clear();
         m_tintBytes = 0;
     }
+    QImage tint = tintedCoverage(*mask, color);
+    tint.setDevicePixelRatio(dpr);
     m_tintBytes += bytes;
     return *m_tintCache.insert(tintKey, tint);
 }
@@ -671,7 +675,12 @@ void CursorView::paintDecorations(QPainter &painter, const Scene &sc)
             pen.setJoinStyle(Qt::MiterJoin);
             pen.setMiterLimit(10);
         }
-        painter.strokePath(outline(c, length, s.cornerRadius, s.cornerCurve, s.outlineWidth), pen);
+        const QPainterPath path
+            = outline(c, length, s.cornerRadius, s.cornerCurve, s.outlineWidth);
+        if (s.dashed)
+            strokeDashedPath(painter, path, pen);
+        else
+            painter.strokePath(path, pen);
     }
     if (!m_shapeMasked) {
         // Blurred images are made for the target geometry and scaled while a size tweens.

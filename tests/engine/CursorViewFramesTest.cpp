@@ -263,6 +263,7 @@ TEST(AlphaTint, IsTheToolkitsSolidFillThroughTheCoverage)
     for (int y = 0; y < coverage.height(); ++y)
         for (int x = 0; x < coverage.width(); ++x)
             coverage.scanLine(y)[x] = uchar((x + 37 * y) % 256);
+    QImage reused = tintedCoverage(coverage, QColor(7, 8, 9));
     for (const QColor &colour : {QColor(255, 0, 0), QColor(12, 200, 177), QColor(255, 255, 255),
              QColor::fromRgbF(0.318f, 0.7f, 0.05f), QColor(40, 90, 250, 128), QColor(0, 0, 0),
              QColor::fromRgbF(0.9f, 0.51f, 0.333f, 0.77f)}) {
@@ -278,5 +279,13 @@ TEST(AlphaTint, IsTheToolkitsSolidFillThroughTheCoverage)
         const QImage tint = tintedCoverage(coverage, colour);
         ASSERT_EQ(tint.format(), QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(largestDifference(tint, expected), 0);
+
+        // Into pixels tinted before with another colour, and into an image someone else holds,
+        // which stays as it was.
+        tintCoverage(coverage, colour, reused);
+        EXPECT_EQ(largestDifference(reused, expected), 0);
+        const QImage held = reused;
+        tintCoverage(coverage, QColor(1, 2, 3), reused);
+        EXPECT_EQ(largestDifference(held, expected), 0);
     }
 }
