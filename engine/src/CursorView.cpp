@@ -978,7 +978,13 @@ void CursorView::paintEvent(QPaintEvent *event)
     emit aboutToPaintFrame(frame);
     // Drawn only inside the repaint's region: the toolkit clips to it.
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // A translucent window's region is cleared before it is painted (by the toolkit, or as a
+    // fresh transparent image when rendered for a look at its pixels), and source-over gives the
+    // frame's own pixels there: unlike a source copy of a translucent image, it takes the raster
+    // engine's scaled blit instead of a span fill split over its threads. A shape-masked window
+    // keeps the copy.
+    if (m_shapeMasked)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(), frame);
     // Earlier frames still show where this repaint did not reach.
     const QRect drawn = boundsInPoints(m_frameBounds, dpr);
