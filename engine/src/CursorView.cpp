@@ -675,8 +675,7 @@ void CursorView::paintDecorations(QPainter &painter, const Scene &sc)
             pen.setJoinStyle(Qt::MiterJoin);
             pen.setMiterLimit(10);
         }
-        const QPainterPath path
-            = outline(c, length, s.cornerRadius, s.cornerCurve, s.outlineWidth);
+        const QPainterPath path = outline(c, length, s.cornerRadius, s.cornerCurve, s.outlineWidth);
         if (s.dashed)
             strokeDashedPath(painter, path, pen);
         else
@@ -978,13 +977,16 @@ void CursorView::paintEvent(QPaintEvent *event)
     emit aboutToPaintFrame(frame);
     // Drawn only inside the repaint's region: the toolkit clips to it.
     QPainter painter(this);
-    // A translucent window's region is cleared before it is painted (by the toolkit, or as a
-    // fresh transparent image when rendered for a look at its pixels), and source-over gives the
-    // frame's own pixels there: unlike a source copy of a translucent image, it takes the raster
-    // engine's scaled blit instead of a span fill split over its threads. A shape-masked window
-    // keeps the copy.
-    if (m_shapeMasked)
+    // Source-over into a cleared region gives the frame's own pixels, as a source copy does, but
+    // by the raster engine's scaled blit instead of a span fill split over its threads. A
+    // translucent window's region is cleared before it is painted (by the toolkit, or as a fresh
+    // transparent image when rendered for a look at its pixels); a shape-masked one may have no
+    // alpha channel, and is cleared here.
+    if (m_shapeMasked) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     painter.drawImage(QPoint(), frame);
     // Earlier frames still show where this repaint did not reach.
     const QRect drawn = boundsInPoints(m_frameBounds, dpr);
