@@ -310,7 +310,18 @@ Animator::~Animator()
 
 double Animator::now() const
 {
-    return m_scheduler->clock().monotonic();
+    return m_moment ? *m_moment : m_scheduler->clock().monotonic();
+}
+
+void Animator::atOneMoment(const std::function<void()> &fn)
+{
+    if (m_moment) {
+        fn();
+        return;
+    }
+    m_moment = m_scheduler->clock().monotonic();
+    fn();
+    m_moment.reset();
 }
 
 void Animator::run(QObject *context, std::function<bool(double)> step)
@@ -322,12 +333,16 @@ void Animator::run(QObject *context, std::function<bool(double)> step)
 
 void Animator::tick()
 {
-    const double t = now();
-    std::vector<Entry> current;
-    current.swap(m_entries);
-    for (Entry &e : current)
-        if (e.context && e.step(t))
-            m_entries.push_back(std::move(e));
+    // Every value of one tick is read at the tick's own time: a view that redraws on the first
+    // value's change reads all the others then, and finds the same time on the next ones.
+    atOneMoment([this] {
+        const double t = now();
+        std::vector<Entry> current;
+        current.swap(m_entries);
+        for (Entry &e : current)
+            if (e.context && e.step(t))
+                m_entries.push_back(std::move(e));
+    });
     if (m_entries.empty() && m_tick) {
         m_scheduler->cancel(m_tick);
         m_tick = 0;

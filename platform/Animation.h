@@ -84,8 +84,14 @@ public:
     static constexpr double kFrameInterval = 1.0 / 60.0;
 
     Scheduler *scheduler() const { return m_scheduler; }
+    // The clock's time; during a tick, and inside atOneMoment(), the time at which it began.
     double now() const;
     bool isTicking() const { return m_tick != 0; }
+
+    // Runs `fn` at one moment: every read of now() while it runs returns the time it began, so
+    // the values that one change moves are read together and agree (a real clock moves on
+    // between two reads). Nested calls keep the outer moment.
+    void atOneMoment(const std::function<void()> &fn);
 
     // Called on every tick until it returns false (finished). The context owns it.
     void run(QObject *context, std::function<bool(double now)> step);
@@ -95,6 +101,7 @@ private:
 
     Scheduler *m_scheduler;
     quint64 m_tick = 0;
+    std::optional<double> m_moment;
     struct Entry;
     std::vector<Entry> m_entries;
 };

@@ -328,8 +328,18 @@ void CursorView::refresh()
     if (target == m_target)
         return;
     m_target = target;
-    m_shown->setTargets(target);
-    markDirty();
+    // One change, one redraw: the values it moves are read together once all are set, at the
+    // moment they were set (a tween that has not moved yet draws nothing new).
+    const auto apply = [this, &target] {
+        m_settingTargets = true;
+        m_shown->setTargets(target);
+        m_settingTargets = false;
+        markDirty();
+    };
+    if (m_env.animator)
+        m_env.animator->atOneMoment(apply);
+    else
+        apply();
 }
 
 namespace {
@@ -360,7 +370,7 @@ void CursorView::markDirty(bool lookChanged)
 
 void CursorView::tweensTicked()
 {
-    if (m_env.animator && m_env.animator->now() == m_tweensReadAt)
+    if (m_settingTargets || (m_env.animator && m_env.animator->now() == m_tweensReadAt))
         return;
     markDirty();
 }

@@ -177,8 +177,10 @@ private:
     // The target geometry the blurred images of m_drawn are made for.
     CursorDrawParams m_drawnBlurTarget;
     // The animator's time of the last reading: every tween of one tick reports its change, and
-    // the first report reads them all.
+    // the first report reads them all (the animator gives all of them the tick's own time).
     double m_tweensReadAt = -1;
+    // Set while a change hands the tweens their targets: their reports wait for all of them.
+    bool m_settingTargets = false;
     std::unique_ptr<MagnifierNSView> m_lens;
     std::function<void(bool)> m_magnifyingWriter;
     int m_failedAttempts = 0;

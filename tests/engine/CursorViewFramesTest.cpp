@@ -199,39 +199,56 @@ TEST(CursorViewFrames, APulseRepaintsOnlyWhereTheHighlightWasOrIs)
     view.hide();
 }
 
-// A tick draws once whatever number of values it moved, and a change whose tween has not
-// moved yet (the pulse's own transaction, the hide rule's fade that the pulse takes back in the
-// same second) draws nothing: it would show the pixels already shown.
+// A tick draws once whatever number of values it moved, and so does a change that moves them
+// at once; a change whose tween has not moved yet (the pulse's own transaction, the hide rule's
+// fade that the pulse takes back in the same second) draws nothing: it would show the pixels
+// already shown. On a clock that stands still between reads as on one that moves, as a real
+// clock does while one tick or one change reads its values one after another.
 TEST(CursorViewFrames, OneRedrawPerTickAndNoneForWhatDidNotMove)
 {
-    DrawingTestRig r;
-    startWith(r, kLooks[1]);
-    CursorView &view = r.view();
-    r.render(1.5);
-    int redraws = 0;
-    QObject::connect(&view, &CursorView::drawingChanged, [&redraws] { ++redraws; });
+    for (const double stepPerRead : {0.0, 1e-6}) {
+        SCOPED_TRACE(stepPerRead > 0 ? "a clock that moves between reads" : "a still clock");
+        DrawingTestRig r;
+        CursorModel &model = startWith(r, kLooks[1]);
+        r.animatorClock.setStepPerRead(stepPerRead);
+        CursorView &view = r.view();
+        r.render(1.5);
+        int redraws = 0;
+        QObject::connect(&view, &CursorView::drawingChanged, [&redraws] { ++redraws; });
 
-    platform::withAnimation(CursorModel::kPulseAnimation, [&] { view.setGainAttention(true); });
-    EXPECT_EQ(redraws, 0) << "the tween has not moved";
-    const int drawn = view.framesDrawn();
-    r.render(1.5);
-    EXPECT_EQ(view.framesDrawn(), drawn);
+        platform::withAnimation(CursorModel::kPulseAnimation, [&] { view.setGainAttention(true); });
+        EXPECT_EQ(redraws, 0) << "the tween has not moved";
+        const int drawn = view.framesDrawn();
+        r.render(1.5);
+        EXPECT_EQ(view.framesDrawn(), drawn);
 
-    int ticks = 0;
-    while (view.isAnimating()) {
-        r.rig.time.advance(kTick);
-        ++ticks;
+        int ticks = 0;
+        while (view.isAnimating()) {
+            const int before = redraws;
+            r.rig.time.advance(kTick);
+            ++ticks;
+            ASSERT_LE(redraws - before, 1) << "tick " << ticks;
+        }
+        // 0.4 s at display rate; every tick moves all of width, scale, brightness and colour.
+        EXPECT_GE(ticks, 23);
+        EXPECT_GE(redraws, ticks - 1);
+
+        // Hiding and showing again within one turn, both without a visible step.
+        redraws = 0;
+        platform::withAnimation(
+            CursorModel::kHideFadeOutAnimation, [&] { view.setCursorHidden(true); });
+        view.setCursorHidden(false);
+        EXPECT_EQ(redraws, 0);
+
+        // A click shown without animation moves width, scale and colour at once: one redraw.
+        model.setClickBehavior(ClickBehavior::displayStatic);
+        model.setLeftClickCursorColorEnabled(true);
+        redraws = 0;
+        view.setLeftMouseDown(true);
+        EXPECT_EQ(redraws, 1);
+        view.setLeftMouseDown(false);
+        EXPECT_EQ(redraws, 2);
     }
-    // 0.4 s at display rate; every tick moves all of width, scale, brightness and colour.
-    EXPECT_GE(ticks, 23);
-    EXPECT_LE(redraws, ticks);
-
-    // Hiding and showing again within one turn, both without a visible step.
-    redraws = 0;
-    platform::withAnimation(
-        CursorModel::kHideFadeOutAnimation, [&] { view.setCursorHidden(true); });
-    view.setCursorHidden(false);
-    EXPECT_EQ(redraws, 0);
 }
 
 // A pulse passes through the same colours on its way back and in every later pulse: their

@@ -14,6 +14,7 @@
 #include "platform/Bundle.h"
 #include "platform/testing/FakeAudioOutput.h"
 #include "platform/testing/FakeScreenCapture.h"
+#include "platform/testing/MovingClock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,7 +26,9 @@ namespace lumaro::testing {
 struct DrawingTestRig
 {
     CursorTestRig rig;
-    platform::Animator animator {&rig.time};
+    // The animator's clock: the rig's own time, unless a test lets it move between reads.
+    platform::testing::MovingClock animatorClock {rig.time, 0};
+    platform::Animator animator {&animatorClock};
     platform::testing::FakeScreenCapture capture;
     platform::testing::FakeAudioOutput audio;
     QTemporaryDir soundDir;
