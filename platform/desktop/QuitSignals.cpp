@@ -28,6 +28,19 @@ std::atomic<int> g_state {0};
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<bool> g_active {false};
 struct sigaction g_previous[std::size(kSignals)];
+// What SIGHUP had before an instance that left it to ignoreHangUp() (below).
+struct sigaction g_hangUpBefore;
+
+// A hang-up after the quit: nothing. A handler of its own rather than SIG_IGN, so that a later
+// instance (tests make several) tells it from a nohup and hands back what was there before.
+void ignoreHangUp(int)
+{
+}
+
+bool handledBy(const struct sigaction &action, void (*handler)(int))
+{
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == handler;
+}
 
 // Two signals sent together reach the process lower number first, so a session manager's
 // SIGTERM and SIGHUP can come as SIGHUP and SIGTERM. A termination request after a first
@@ -82,23 +95,42 @@ QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::readSignal);
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
         if (kSignals[i] == SIGHUP && sigaction(SIGHUP, nullptr, &g_previous[i]) == 0
-            && g_previous[i].sa_handler == SIG_IGN)
+            && handledBy(g_previous[i], SIG_IGN))
             continue; // started under nohup
         struct sigaction action = {};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         sigaction(kSignals[i], &action, &g_previous[i]);
+        if (kSignals[i] == SIGHUP && handledBy(g_previous[i], ignoreHangUp))
+            g_previous[i] = g_hangUpBefore;
     }
     m_installed = true;
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_quitBegun = true; });
 }
 
 QuitSignals::~QuitSignals()
 {
     if (!m_installed)
         return;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    // The process still has its teardown to do after the quit: a hang-up then (a session
+    // manager's second signal, a terminal closing) would end it by SIGHUP, which reads as a
+    // crash. Once a quit has begun the hang-up stays ignored; SIGTERM and SIGINT get their
+    // previous handling back, so a second one still ends a teardown that hangs.
+    const bool quitBegun = m_quitBegun || g_state != 0;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        if (kSignals[i] == SIGHUP && quitBegun && !handledBy(g_previous[i], SIG_IGN)) {
+            struct sigaction ignore = {};
+            ignore.sa_handler = ignoreHangUp;
+            sigemptyset(&ignore.sa_mask);
+            ignore.sa_flags = SA_RESTART;
+            g_hangUpBefore = g_previous[i];
+            sigaction(SIGHUP, &ignore, nullptr);
+            continue;
+        }
         sigaction(kSignals[i], &g_previous[i], nullptr);
+    }
     delete m_notifier;
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

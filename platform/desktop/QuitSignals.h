@@ -13,7 +13,9 @@ namespace platform {
 // quit is asked for, a hang-up is part of it and changes nothing. A SIGTERM or SIGINT after
 // another, or after a hang-up whose quit the main loop has begun, ends the process the default
 // way, so a hung quit can still be interrupted; one sent together with a first hang-up is part
-// of its quit. One instance at a time; the previous handlers come back when it is destroyed.
+// of its quit. One instance at a time; the previous handlers come back when it is destroyed,
+// but for a hang-up once a quit has begun (by a signal or any other way): the process is on its
+// way out, and a hang-up during the rest of its teardown stays ignored.
 class QuitSignals final : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ private:
     void readSignal();
 
     bool m_installed = false;
+    bool m_quitBegun = false;
     QSocketNotifier *m_notifier = nullptr;
 };
 

@@ -20,10 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -474,24 +477,31 @@ TEST_F(X11LumaroProgram, AChangeRightBeforeTheXServerGoesAwayIsKept)
     EXPECT_EQ(storedIsEnabled(), false);
 }
 
-// Two signals sent together right after a change, as at the end of a session: a session manager
-// sends SIGTERM and then SIGHUP, a closing terminal two hang-ups. A hang-up after the first
-// signal is part of the quit, which writes the change and ends with status 0. A second SIGINT or
-// SIGTERM (Ctrl+C twice) ends the program within a second, by that signal unless the quit got
-// there first.
+// Two signals right after a change, as at the end of a session: a session manager sends SIGTERM
+// and then SIGHUP, a closing terminal two hang-ups, together or some milliseconds apart (the
+// second then comes while the quit tears the program down). A hang-up after the first signal is
+// part of the quit, which writes the change and ends with status 0. A second SIGINT or SIGTERM
+// (Ctrl+C twice) ends the program within a second, by that signal unless the quit got there
+// first.
 TEST_F(X11LumaroProgram, TwoSignalsAtTheEndOfASession)
 {
     struct Case
     {
         int first;
         int second;
+        int millisecondsApart;
         const char *name;
     } cases[] = {
-        {SIGTERM, SIGHUP, "TERM+HUP"},
-        {SIGHUP, SIGHUP, "HUP+HUP"},
-        {SIGHUP, SIGTERM, "HUP+TERM"},
-        {SIGINT, SIGINT, "INT+INT"},
-        {SIGTERM, SIGTERM, "TERM+TERM"},
+        {SIGTERM, SIGHUP, 0, "TERM+HUP"},
+        {SIGHUP, SIGHUP, 0, "HUP+HUP"},
+        {SIGHUP, SIGTERM, 0, "HUP+TERM"},
+        {SIGINT, SIGINT, 0, "INT+INT"},
+        {SIGTERM, SIGTERM, 0, "TERM+TERM"},
+        {SIGTERM, SIGHUP, 5, "TERM, HUP 5 ms later"},
+        {SIGTERM, SIGHUP, 20, "TERM, HUP 20 ms later"},
+        {SIGHUP, SIGHUP, 5, "HUP, HUP 5 ms later"},
+        {SIGHUP, SIGHUP, 20, "HUP, HUP 20 ms later"},
+        {SIGTERM, SIGTERM, 20, "TERM, TERM 20 ms later"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,7 +513,13 @@ TEST_F(X11LumaroProgram, TwoSignalsAtTheEndOfASession)
         ASSERT_EQ(intent(QStringLiteral("TurnOff")), std::make_pair(4, false));
         const auto pid = pid_t(m_program.processId());
         ASSERT_EQ(::kill(pid, c.first), 0);
-        ASSERT_EQ(::kill(pid, c.second), 0);
+        if (c.millisecondsApart > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.millisecondsApart));
+            // A quit that is over by then leaves no one to send it to.
+            ASSERT_TRUE(::kill(pid, c.second) == 0 || errno == ESRCH);
+        } else {
+            ASSERT_EQ(::kill(pid, c.second), 0);
+        }
         if (c.second == SIGHUP) {
             ASSERT_TRUE(m_program.waitForFinished(10000));
             EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit)

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <thread>
 
@@ -237,5 +239,54 @@ TEST(QuitSignalsDeathTest, ASecondTerminationRequestEndsTheProcessAtOnce)
                 runUntilQuit();
             },
             testing::KilledBySignal(c.second), "");
+    }
+}
+
+// After its main loop the process still has its teardown to do. A hang-up then (a session
+// manager's SIGHUP a few milliseconds after its SIGTERM, a terminal closing during a quit from
+// the menu) must not end it by SIGHUP, which reads as a crash; without a quit the previous
+// handling of a hang-up comes back.
+TEST(QuitSignalsDeathTest, AHangUpAfterTheQuitDuringTheTeardownIsIgnored)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Quit { none, bySigterm, bySighup, byTheApplication };
+    const struct
+    {
+        const char *name;
+        Quit quit;
+    } cases[] = {
+        {"no quit", Quit::none},
+        {"a quit by SIGTERM", Quit::bySigterm},
+        {"a quit by SIGHUP", Quit::bySighup},
+        {"a quit from the menu", Quit::byTheApplication},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The instance is gone when it returns, as when the program's objects are torn down.
+        const auto run = [quit = c.quit] {
+            platform::QuitSignals quitSignals;
+            if (quit == Quit::none)
+                return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [quit] {
+                    if (quit == Quit::byTheApplication)
+                        QCoreApplication::quit();
+                    else
+                        ::raise(quit == Quit::bySigterm ? SIGTERM : SIGHUP);
+                },
+                Qt::QueuedConnection);
+            runUntilQuit();
+        };
+        const std::function<bool(int)> ended = c.quit == Quit::none
+            ? std::function<bool(int)>(testing::KilledBySignal(SIGHUP))
+            : std::function<bool(int)>(testing::ExitedWithCode(0));
+        EXPECT_EXIT(
+            {
+                run();
+                ::raise(SIGHUP);
+                std::_Exit(0);
+            },
+            ended, "");
     }
 }
