@@ -479,12 +479,14 @@ TEST_F(X11LumaroProgram, AChangeRightBeforeTheXServerGoesAwayIsKept)
 
 // Two signals right after a change, as at the end of a session: a session manager sends SIGTERM
 // and then SIGHUP, a closing terminal two hang-ups, together or some milliseconds apart (the
-// second then comes while the quit tears the program down). A hang-up after the first signal is
-// part of the quit, which writes the change and ends with status 0. A second SIGINT or SIGTERM
-// (Ctrl+C twice) ends the program within a second, by that signal unless the quit got there
-// first.
+// second then comes while the quit tears the program down; when exactly depends on the machine,
+// so hang-ups also come every millisecond from the first signal to the end). A hang-up after the
+// first signal is part of the quit, which writes the change and ends with status 0. A second
+// SIGINT or SIGTERM (Ctrl+C twice) ends the program within a second, by that signal unless the
+// quit got there first.
 TEST_F(X11LumaroProgram, TwoSignalsAtTheEndOfASession)
 {
+    constexpr int kEveryMillisecond = -1;
     struct Case
     {
         int first;
@@ -502,6 +504,8 @@ TEST_F(X11LumaroProgram, TwoSignalsAtTheEndOfASession)
         {SIGHUP, SIGHUP, 5, "HUP, HUP 5 ms later"},
         {SIGHUP, SIGHUP, 20, "HUP, HUP 20 ms later"},
         {SIGTERM, SIGTERM, 20, "TERM, TERM 20 ms later"},
+        {SIGTERM, SIGHUP, kEveryMillisecond, "TERM, then HUP every ms to the end"},
+        {SIGHUP, SIGHUP, kEveryMillisecond, "HUP, then HUP every ms to the end"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -513,21 +517,30 @@ TEST_F(X11LumaroProgram, TwoSignalsAtTheEndOfASession)
         ASSERT_EQ(intent(QStringLiteral("TurnOff")), std::make_pair(4, false));
         const auto pid = pid_t(m_program.processId());
         ASSERT_EQ(::kill(pid, c.first), 0);
-        if (c.millisecondsApart > 0) {
+        if (c.millisecondsApart == kEveryMillisecond) {
+            for (int i = 0; i < 10000 && !m_program.waitForFinished(1)
+                 && m_program.state() != QProcess::NotRunning;
+                 ++i)
+                ::kill(pid, c.second);
+        } else if (c.millisecondsApart > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(c.millisecondsApart));
             // A quit that is over by then leaves no one to send it to.
             ASSERT_TRUE(::kill(pid, c.second) == 0 || errno == ESRCH);
         } else {
             ASSERT_EQ(::kill(pid, c.second), 0);
         }
+        const auto ended = [this](int milliseconds) {
+            return m_program.state() == QProcess::NotRunning
+                || m_program.waitForFinished(milliseconds);
+        };
         if (c.second == SIGHUP) {
-            ASSERT_TRUE(m_program.waitForFinished(10000));
+            ASSERT_TRUE(ended(10000));
             EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit)
                 << "killed by signal " << m_program.exitCode();
             EXPECT_EQ(m_program.exitCode(), 0);
             EXPECT_EQ(storedIsEnabled(), false);
         } else {
-            ASSERT_TRUE(m_program.waitForFinished(1000)) << "still running after a second";
+            ASSERT_TRUE(ended(1000)) << "still running after a second";
             // After a crash QProcess gives the signal as the exit code.
             if (m_program.exitStatus() == QProcess::CrashExit)
                 EXPECT_EQ(m_program.exitCode(), c.second);
