@@ -19,11 +19,10 @@ public:
     }
 
     void setStepPerRead(double seconds) { m_step = seconds; }
-    int reads() const { return m_reads; }
 
     // Clock
     QDateTime now() const override { return m_time.now(); }
-    double monotonic() const override { return m_time.monotonic() + m_step * ++m_reads; }
+    double monotonic() const override { return m_time.monotonic() + (m_ahead += m_step); }
 
     // Scheduler
     const Clock &clock() const override { return *this; }
@@ -45,7 +44,8 @@ public:
 private:
     VirtualTime &m_time;
     double m_step;
-    mutable int m_reads = 0;
+    // How far the reads have moved it past the VirtualTime.
+    mutable double m_ahead = 0;
 };
 
 } // namespace platform::testing
